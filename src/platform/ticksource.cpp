@@ -1,0 +1,13 @@
+#include "platform/ticksource.h"
+
+#include <chrono>
+
+namespace platform {
+
+uint32_t SystemTickSource::ticks() const
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+} // namespace platform
