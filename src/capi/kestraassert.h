@@ -1,0 +1,15 @@
+#pragma once
+
+namespace capi {
+
+// A programming error inside the CAPI class library: reports the failed condition with the
+// source unit it belongs to and stops the program. Outside input never reaches these checks.
+[[noreturn]] void kestraAssertFailed(const char* condition, const char* unit);
+
+} // namespace capi
+
+#define KESTRA_ASSERT(condition, unit)                                                                       \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::capi::kestraAssertFailed(#condition, unit);                                                    \
+    } while (false)
