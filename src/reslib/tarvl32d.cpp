@@ -103,7 +103,7 @@ constexpr StringEntry kStrings[] = {
         "Hei\xDF"
         "e Tipps:\n\n" },
     { 2069, "F12 (oder Strg+F12 in jedem Programm) weist den aktuellen Anrufer ab.\n" },
-    { 2070, "F11 stellt den CD-Player wieder laut, Escape legt das Tarvolin ab.\n" },
+    { 2070, "F11 stellt den CD-Player wieder laut, Escape minimiert das Tarvolin.\n" },
     { 2071,
         "Ein Rechtsklick auf das Tray-Symbol schaltet die \xDC"
         "berwachung ab.\n" },
