@@ -3,7 +3,6 @@
 #include "reslib/keystate.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 #include <X11/keysym.h>
 #include <chrono>
