@@ -59,4 +59,11 @@ std::span<const uint8_t> ByteReader::structure()
     return bytes(length);
 }
 
+std::span<const uint8_t> ByteReader::structureWithLength()
+{
+    const size_t start = m_offset;
+    structure();
+    return m_bytes.subspan(start, m_offset - start);
+}
+
 } // namespace capi

@@ -29,6 +29,10 @@ public:
     // holds only the content, cut at the end of the input when the length byte promises more.
     std::span<const uint8_t> structure();
 
+    // The same structure with its length prefix, as dumps and nested decoders want it; cut
+    // at the end of the input like structure().
+    std::span<const uint8_t> structureWithLength();
+
     // The next `count` bytes, or fewer at the end of the input.
     std::span<const uint8_t> bytes(size_t count);
 

@@ -1,8 +1,16 @@
 #include "capi/capilink.h"
 
+#include "capi/bytereader.h"
 #include "capi/capiaccess.h"
 #include "capi/linkchain.h"
 #include "capi/tracelog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace capi {
 
@@ -12,6 +20,7 @@ CAPILink::CAPILink(CAPIAccess* access, int controller)
     m_active = access && access->registered();
     // CAPI 2.0 numbers controllers from 1.
     m_controller = static_cast<uint8_t>(controller + 1);
+    m_state = m_active ? LinkState::Listening : LinkState::Inactive;
     LinkChain::append(this);
 }
 
@@ -119,6 +128,10 @@ bool CAPILink::ProcessMessage(const CapiMessage& message)
 
     bool handled = false;
     const bool taken = dispatch(message, handled);
+    // A request has exactly one confirmation: once it is taken, a second one (for the same
+    // command, sent by another link) goes on to that link.
+    if (taken && message.subcommand == SubCommand::Confirm && !m_LinkConnected)
+        m_ExpectedConfirm = NoConfirmPending;
     if (!handled) {
         if (m_trace) {
             m_trace->write("\n\n===> Fehler: unbekannte Message( %s, %s )",
@@ -214,45 +227,485 @@ void CAPILink::dumpMessage(const CapiMessage& message)
         m_trace->CommandName(message.command, isCapi20()), m_trace->SubCommandName(message.subcommand));
 }
 
-// --- handlers: the signalling and B-channel classes give them their behaviour ---
+// --- requests ---
 
+namespace {
+
+// Digits of a party number as this library sends them: cut to kMaxNumberDigits.
+std::string_view digitsOf(const char* number)
+{
+    if (!number)
+        return {};
+    return std::string_view(number, strnlen(number, CAPILink::kMaxNumberDigits));
+}
+
+// Copies at most `limit` bytes of outside digits into a text.
+std::string textOf(std::span<const uint8_t> bytes, size_t limit)
+{
+    bytes = bytes.first(std::min(bytes.size(), limit));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// atoi: optional blanks and sign, then decimal digits; saturates instead of overflowing.
+int32_t decimalValue(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t { INT32_MAX } + 1);
+    value = negative ? -value : std::min<int64_t>(value, INT32_MAX);
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+void CAPILink::writeBProtocol(ByteWriter& writer) const
+{
+    // B1 64 kbit/s with byte framing, B2 transparent, B3 transparent, default configurations.
+    writer.u8(9).u16(1).u16(1).u16(0).emptyStructure().emptyStructure().emptyStructure();
+}
+
+int CAPILink::ListenRequest(uint32_t, uint32_t cipMask, uint32_t infoMask, const char* callingNumber)
+{
+    if (!m_active)
+        return 0;
+    if (m_trace)
+        m_trace->write("\n===> ListenRequest()");
+
+    // Without bit 31 the mask holds CAPI 1.1 service indicator bits.
+    uint32_t mask = cipMask;
+    if (!(cipMask & 0x80000000u)) {
+        mask = 0;
+        if (cipMask & 0x02)
+            mask |= 0x80010012u; // telephony: speech, 3.1 kHz audio, telephony
+        if (cipMask & 0xA0)
+            mask |= 0x80000004u; // data: unrestricted digital information
+        if (cipMask & 0x10)
+            mask |= 0x80020010u; // fax: 3.1 kHz audio, fax group 2/3
+    }
+    mask &= ~0x80000000u;
+
+    auto out = build(Command::Listen, SubCommand::Request, 0);
+    out.parameters.u32(m_controller).u32(infoMask).u32(mask).u32(0);
+    if (callingNumber) {
+        const auto digits = digitsOf(callingNumber);
+        out.parameters.u8(static_cast<uint8_t>(digits.size() + 2)).u8(0x00).u8(0x80).text(digits);
+    } else {
+        out.parameters.emptyStructure();
+    }
+    out.parameters.emptyStructure(); // calling subaddress
+    out.setLengthFromParameters();
+    m_units = 0;
+    if (!m_LinkConnected)
+        m_state = LinkState::Listening;
+    PutMessage(out.message);
+    return 1;
+}
+
+int CAPILink::ConnectResp(unsigned code)
+{
+    if (!m_active)
+        return 1;
+    const bool bProtocol = m_cip == 1 || m_cip == 4 || m_cip == 16;
+    // The response repeats the number of the CONNECT_IND it answers, also when it is sent
+    // late (PendingResponse) after other indications.
+    const uint16_t saved = m_IndicationNumber;
+    m_IndicationNumber = m_connectIndNumber;
+    auto out = build(Command::Connect, SubCommand::Response, 0);
+    m_IndicationNumber = saved;
+    out.parameters.u32(m_PLCI).u16(static_cast<uint16_t>(code & 0xFF));
+    if (bProtocol)
+        writeBProtocol(out.parameters);
+    else
+        out.parameters.emptyStructure();
+    // connected number, connected subaddress, LLC, Additional Info
+    out.parameters.emptyStructure().emptyStructure().emptyStructure().emptyStructure();
+    out.setLengthFromParameters();
+    if (m_trace)
+        m_trace->write("ConnectResp( %d ): CIP: %u\n", static_cast<int>(code), m_cip);
+    m_LinkIdle = true;
+    if (m_state == LinkState::Offered)
+        m_state = (code & 0xFF) == kAccept ? LinkState::Answering : LinkState::ReleasedPending;
+    PutMessage(out.message);
+    return 1;
+}
+
+void CAPILink::AlertRequest()
+{
+    if (!m_active || m_LinkIdle)
+        return;
+    sendSimple(Command::Alert, SubCommand::Request, m_PLCI);
+}
+
+void CAPILink::DisconnectRequest(unsigned cause)
+{
+    if (!m_active || !m_LinkConnected)
+        return;
+    if (m_trace)
+        m_trace->write("\n===> DisconnectRequest( %d )", static_cast<int>(cause));
+    m_LinkIdle = true;
+    m_state = LinkState::Disconnecting;
+    sendSimple(Command::Disconnect, SubCommand::Request, m_PLCI);
+}
+
+void CAPILink::ConnectRequest(
+    const char* number, unsigned service, unsigned, const char* callingNumber, unsigned)
+{
+    if (!m_active)
+        return;
+    m_LinkIdle = true;
+    m_OutgoingCall = true;
+    m_units = 0;
+
+    unsigned cip = service;
+    if (service == 1)
+        cip = 0x8001; // speech
+    else if (service == 7)
+        cip = 0x8002; // unrestricted digital information
+    const bool bProtocol = cip == 0x8001 || cip == 0x8010;
+    cip &= ~0x8000u;
+    m_cip = static_cast<uint16_t>(cip);
+
+    const auto called = digitsOf(number);
+    auto out = build(Command::Connect, SubCommand::Request, 0);
+    out.parameters.u32(m_controller).u16(static_cast<uint16_t>(cip));
+    out.parameters.u8(static_cast<uint8_t>(called.size() + 1)).u8(0x80).text(called);
+    if (callingNumber) {
+        const auto calling = digitsOf(callingNumber);
+        // Presentation allowed, or restricted when there is no number to present.
+        out.parameters.u8(static_cast<uint8_t>(calling.size() + 2))
+            .u8(0x00)
+            .u8(calling.empty() ? 0xA0 : 0x80)
+            .text(calling);
+    } else {
+        out.parameters.emptyStructure();
+    }
+    out.parameters.emptyStructure().emptyStructure(); // subaddresses
+    if (bProtocol)
+        writeBProtocol(out.parameters);
+    else
+        out.parameters.emptyStructure();
+    // BC, LLC, HLC, Additional Info
+    out.parameters.emptyStructure().emptyStructure().emptyStructure().emptyStructure();
+    out.setLengthFromParameters();
+    if (m_trace)
+        m_trace->write("\n***  Anwahl: %.*s, CIP: %u\n", static_cast<int>(called.size()), called.data(), cip);
+    m_state = LinkState::Dialling;
+    PutMessage(out.message);
+}
+
+void CAPILink::AuswertungConnectAdr(std::span<const uint8_t> content, std::string& number, std::string& info)
+{
+    number = "<unbekannt>";
+    info = " --";
+    if (content.empty())
+        return;
+    size_t digits = content.size() - 1;
+    if (digits >= 40) {
+        if (m_trace)
+            m_trace->write(
+                "--++--++ >> AuswertungConnectAdr(), viel zu lang: %u", static_cast<unsigned>(digits));
+        digits = kMaxNumberDigits;
+    }
+    const uint8_t typePlan = content[0];
+    number = textOf(content.subspan(1), digits);
+    if (m_trace)
+        m_trace->write("AuswertungConnectAdr(), bInfo = 0x%02X", typePlan);
+
+    switch (typePlan & 0x70) {
+    case 0x00:
+        info = " unbek. Nr";
+        break;
+    case 0x10:
+        info = " internat. Nr";
+        if (number.empty())
+            number = "<internat.Nr>";
+        break;
+    case 0x20:
+        info = " nationale Nr";
+        break;
+    default:
+        info = " ??";
+        break;
+    }
+    switch (typePlan & 0x0F) {
+    case 0:
+        info += " unbek. Nr";
+        break;
+    case 1:
+        info += " ISDN Nr";
+        break;
+    default:
+        info += " (?"
+                "?)";
+        break;
+    }
+}
+
+// --- handlers of the signalling ---
+
+bool CAPILink::HandleConnectInd(const CapiMessage& message)
+{
+    if (m_LinkConnected)
+        return false;
+    ByteReader reader(message.parameters);
+    const uint32_t plci = reader.u32();
+    const uint16_t cip = reader.u16();
+    if (reader.ranShort())
+        return false;
+    const auto called = reader.structure();
+    const auto calling = reader.structure();
+    reader.structure(); // called subaddress
+    reader.structure(); // calling subaddress
+    const auto bc = reader.structureWithLength();
+    const auto llc = reader.structureWithLength();
+    const auto hlc = reader.structureWithLength();
+    const auto additional = reader.structureWithLength();
+
+    m_PLCI = plci;
+    m_cip = cip;
+    m_plciHeld = true;
+    m_connectIndNumber = message.number;
+    std::string calledText = "<unbekannt>";
+    std::string numberInfo = " --";
+    if (!called.empty())
+        AuswertungConnectAdr(called, calledText, numberInfo);
+
+    unsigned service = 1;
+    if (cip == 2 || cip == 3 || cip == 7)
+        service = 7;
+    else if (cip == 17)
+        service = 2;
+    const unsigned addService = 0;
+
+    std::string callingText;
+    if (calling.size() <= 2) {
+        // No digits: a call from the analogue network (3.1 kHz audio) or a suppressed number.
+        callingText = cip == 4 ? "<unbekannt>" : "<unbek.ISDN>";
+    } else {
+        callingText = textOf(calling.subspan(2), kMaxCallingDigits);
+        // An international number gets the international prefix the user would dial.
+        if ((calling[0] & 0x70) == 0x10 && callingText.size() > 2) {
+            if (callingText[0] != '0')
+                callingText.insert(0, "00");
+            else if (callingText[1] != '0')
+                callingText.insert(0, "0");
+        }
+        if (m_trace)
+            m_trace->write("CAPI2.0, Tel: %s\n", callingText.c_str());
+    }
+
+    if (m_trace) {
+        const std::pair<const char*, std::span<const uint8_t>> structures[]
+            = { { "BC", bc }, { "LLC", llc }, { "HLC", hlc }, { "Add. Inf", additional } };
+        for (const auto& [label, structure] : structures) {
+            if (!ByteReader(structure).structure().empty())
+                m_trace->dumpStruct(label, structure);
+        }
+    }
+
+    m_LinkIdle = false;
+    m_LinkConnected = true;
+    m_state = LinkState::Offered;
+    const unsigned result = AnkommenderRuf(service, addService, calledText, callingText, numberInfo);
+    if (m_trace)
+        m_trace->write("HandleConnectInd, ret = %d, PLCI: %lu\n", static_cast<int>(result),
+            static_cast<unsigned long>(m_PLCI));
+
+    if (result == kAccept) {
+        m_OutgoingCall = false;
+        ConnectResp(kAccept);
+    } else if (result != PendingResponse) {
+        ConnectResp(result);
+    }
+    return true;
+}
+
+bool CAPILink::HandleConnectConf(const CapiMessage& message)
+{
+    if (m_LinkConnected)
+        return false;
+    ByteReader reader(message.parameters);
+    const uint32_t plci = reader.u32();
+    const uint16_t info = reader.u16();
+    if (reader.ranShort())
+        return false;
+    m_LastInfo = info;
+    if (info != 0) {
+        if (m_trace)
+            m_trace->write("\n\n==> HandleConnectConf(): %s", m_trace->InfoText(info));
+        m_state = LinkState::Listening;
+        ConnectFailed(info);
+    } else {
+        m_PLCI = plci;
+        m_plciHeld = true;
+        m_LinkConnected = true;
+        m_state = LinkState::Calling;
+        if (m_trace)
+            m_trace->write("\n\n==> HandleConnectConf(): OK");
+    }
+    return true;
+}
+
+bool CAPILink::HandleConnectActiveInd(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    const uint32_t plci = reader.u32();
+    if (reader.ranShort() || !m_LinkConnected || !ownsPLCI(plci))
+        return false;
+    const auto connected = reader.structure();
+    sendSimple(Command::ConnectActive, SubCommand::Response, m_PLCI);
+    m_state = LinkState::Active;
+    if (!m_OutgoingCall)
+        return true;
+
+    std::string number;
+    std::string info;
+    AuswertungConnectAdr(connected, number, info);
+    if (VerbindungAktiv(number, info) & 0xFFFF)
+        DisconnectRequest(0);
+    else
+        ConnectB3Request();
+    return true;
+}
+
+bool CAPILink::HandleAlertConf(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    const uint32_t plci = reader.u32();
+    const uint16_t info = reader.u16();
+    if (reader.ranShort() || !m_LinkConnected || !ownsPLCI(plci))
+        return false;
+    m_LastInfo = info;
+    if (info != 0 && m_trace)
+        m_trace->write("\n\n==> HandleAlertConf(): %s", m_trace->InfoText(info));
+    return true;
+}
+
+bool CAPILink::HandleDisconnectConf(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    const uint32_t plci = reader.u32();
+    const uint16_t info = reader.u16();
+    if (reader.ranShort() || !ownsPLCI(plci))
+        return false;
+    m_LastInfo = info;
+    if (info != 0 && m_trace)
+        m_trace->write("\n\n==> HandleDisconnectConf(): %s", m_trace->InfoText(info));
+    m_LinkConnected = false;
+    return true;
+}
+
+bool CAPILink::HandleDisconnectInd(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    const uint32_t plci = reader.u32();
+    const uint16_t reason = reader.u16();
+    if (reader.ranShort() || !ownsPLCI(plci))
+        return false;
+    sendSimple(Command::Disconnect, SubCommand::Response, m_PLCI);
+    m_LinkConnected = false;
+    m_LinkIdle = true;
+    m_plciHeld = false;
+    m_state = LinkState::Listening;
+    VerbindungWurdeBeendet(reason);
+    return true;
+}
+
+bool CAPILink::HandleListenConf(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    const uint32_t controller = reader.u32();
+    const uint16_t info = reader.u16();
+    if (reader.ranShort())
+        return false;
+    if ((controller & 0x7F) != m_controller || m_LinkConnected) {
+        if (m_trace) {
+            m_trace->write("\n\n==> HandleListenConf(): Contr: %lu, wInfo: (%04X) %s",
+                static_cast<unsigned long>(controller), info, m_trace->InfoText(info));
+        }
+        return false;
+    }
+    m_LastInfo = info;
+    ListenFehler(info);
+    if (info != 0 && m_trace)
+        m_trace->write("\n\n==> HandleListenConf(): %s", m_trace->InfoText(info));
+    return true;
+}
+
+bool CAPILink::HandleInfoInd(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    const uint32_t address = reader.u32();
+    const uint16_t number = reader.u16();
+    if (reader.ranShort())
+        return false;
+    if (address != 0 && !(m_LinkConnected && ownsPLCI(address)))
+        return false;
+    const auto element = reader.structure();
+    // The response carries the address of the indication it answers.
+    sendSimple(Command::Info, SubCommand::Response, address);
+    Info20Meldung(number, element);
+    return true;
+}
+
+bool CAPILink::HandleInfoConf(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    const uint32_t address = reader.u32();
+    const uint16_t info = reader.u16();
+    if (reader.ranShort())
+        return false;
+    if (address != 0 && !(m_LinkConnected && ownsPLCI(address)))
+        return false;
+    m_LastInfo = info;
+    if (info != 0 && m_trace)
+        m_trace->write("\n\n==> HandleInfoConf(): %s", m_trace->InfoText(info));
+    return true;
+}
+
+bool CAPILink::HandleManufacInd(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    const auto head = reader.bytes(3);
+    if (head.size() < 3 || head[0] != 19)
+        return false;
+    const uint8_t length = reader.u8();
+    const auto data = reader.bytes(length);
+    auto out = build(Command::Manufacturer, SubCommand::Response, 12);
+    out.parameters.bytes(head);
+    PutMessage(out.message);
+    ManufacturerDaten(data);
+    return true;
+}
+
+bool CAPILink::HandleManufacConf(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    reader.skip(4);
+    m_LastInfo = reader.u16();
+    if (m_LastInfo != 0 && m_trace)
+        m_trace->write("\n\n==> HandleManufacConf(): %s", m_trace->InfoText(m_LastInfo));
+    return true;
+}
+
+bool CAPILink::HandleTrashListenConf(const CapiMessage& message)
+{
+    ByteReader reader(message.parameters);
+    reader.skip(2);
+    m_LastInfo = reader.u16();
+    if (m_LastInfo != 0 && m_trace)
+        m_trace->write("\n\n==> HandleTrashListenConf(): %s", m_trace->InfoText(m_LastInfo));
+    return true;
+}
+
+// The B-channel handlers belong to the B3 link; a plain signalling link takes none of them.
 bool CAPILink::HandleResetB3Ind(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleAlertConf(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleConnectInd(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleConnectConf(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleConnectActiveInd(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleDisconnectInd(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleDisconnectConf(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleListenConf(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleInfoInd(const CapiMessage&)
-{
-    return false;
-}
-bool CAPILink::HandleInfoConf(const CapiMessage&)
 {
     return false;
 }
@@ -300,17 +753,120 @@ bool CAPILink::HandleDataB3Conf(const CapiMessage&)
 {
     return false;
 }
-bool CAPILink::HandleManufacInd(const CapiMessage&)
+
+// --- hooks ---
+
+void CAPILink::ConnectFailed(uint16_t) { }
+
+void CAPILink::ListenFehler(uint16_t) { }
+
+void CAPILink::Info20Meldung(uint16_t number, std::span<const uint8_t> element)
 {
-    return false;
+    if (element.empty()) {
+        if (m_trace)
+            m_trace->write("\n\n==> Info20Meldung: Leer!");
+        return;
+    }
+    if (m_trace)
+        m_trace->write(
+            "\n\n==> Info20Meldung: InfoCode: %X, len: %d", number, static_cast<int>(element.size()));
+
+    if (number & 0x4000) {
+        // Charge information: the units as decimal digits after the first octet.
+        const int32_t value = decimalValue(textOf(element.subspan(1), 19));
+        if (value != m_units)
+            InfoEinheiten(value);
+        m_units = value;
+        return;
+    }
+    switch (number & 0xFF) {
+    case 0x03:
+        InfoDatumUhrzeit(textOf(element, 39));
+        return;
+    case 0x08:
+        InfoGrund(element[0]);
+        return;
+    case 0x07:
+        InfoCaller(element[0]);
+        return;
+    default:
+        break;
+    }
+    if (!m_trace)
+        return;
+    std::string line;
+    char piece[32];
+    switch (number & 0xFF) {
+    case 0x18:
+        line = "\n***  Info: CallState = ";
+        break;
+    case 0x24:
+        line = "\n***  Info: Display = ";
+        break;
+    case 0x7E:
+        line = "\n***  Info: UserUser = ";
+        break;
+    default:
+        std::snprintf(piece, sizeof piece, "\n***  Info: Unknown %0X = ", number & 0xFF);
+        line = piece;
+        break;
+    }
+    for (const uint8_t octet : element) {
+        std::snprintf(piece, sizeof piece, "%0X ", octet);
+        line += piece;
+    }
+    line += "\n";
+    m_trace->write("%s", line.c_str());
 }
-bool CAPILink::HandleManufacConf(const CapiMessage&)
+
+unsigned CAPILink::AnkommenderRuf(unsigned service, unsigned addService, const std::string& called,
+    const std::string& calling, const std::string& numberInfo)
 {
-    return false;
+    if (m_trace) {
+        m_trace->write("\n***  Ankommender Ruf: SI: %0X, Add-SI: %0X, Source-EAZ/Gerufen: %s\n", service,
+            addService, called.c_str());
+        m_trace->write("     Tel-Nr: %s, Info: %s\n", calling.c_str(), numberInfo.c_str());
+    }
+    return kAccept;
 }
-bool CAPILink::HandleTrashListenConf(const CapiMessage&)
+
+uint32_t CAPILink::VerbindungAktiv(const std::string&, const std::string&)
 {
-    return false;
+    return 0;
 }
+
+void CAPILink::VerbindungWurdeBeendet(uint16_t reason)
+{
+    if (m_trace) {
+        m_trace->write("\n\n*%ld* VerbindungWurdeBeendet( %0X ): %s", static_cast<long>(m_PLCI), reason,
+            m_trace->InfoText(reason));
+    }
+}
+
+void CAPILink::InfoEinheiten(int32_t units)
+{
+    if (m_trace)
+        m_trace->write("\n***  Info: Einheiten: %d\n", units);
+}
+
+void CAPILink::InfoGrund(uint8_t cause)
+{
+    if (m_trace)
+        m_trace->write("\n***  Info: Grund: %s\n", m_trace->CauseText(cause));
+}
+
+void CAPILink::InfoDatumUhrzeit(const std::string& text)
+{
+    if (m_trace)
+        m_trace->write("\n***  Info: Datum/Uhrzeit = %s\n", text.c_str());
+}
+
+void CAPILink::InfoCaller(uint8_t value)
+{
+    if (m_trace)
+        m_trace->write("\n***  Info: Caller = %0X\n", value);
+}
+
+void CAPILink::ManufacturerDaten(std::span<const uint8_t>) { }
 
 } // namespace capi

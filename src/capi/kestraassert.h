@@ -13,3 +13,10 @@ namespace capi {
         if (!(condition))                                                                                    \
             ::capi::kestraAssertFailed(#condition, unit);                                                    \
     } while (false)
+
+// The same with the condition's text given as the library has always reported it.
+#define KESTRA_ASSERT_TEXT(condition, text, unit)                                                            \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::capi::kestraAssertFailed(text, unit);                                                          \
+    } while (false)
