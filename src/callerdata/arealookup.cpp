@@ -55,6 +55,9 @@ void AreaLookup::Table::load(std::span<const char> bytes)
         const auto name = fieldText(record.subspan(PrefixFieldSize), nameTerminated);
         if (!prefixTerminated || prefix.empty() || !std::all_of(prefix.begin(), prefix.end(), isDigit))
             continue;
+        // A prefix without a name would be found and still name nothing.
+        if (nameTerminated && name.empty())
+            continue;
         // A name without its terminator still has its 22 bytes; show the 21 a name may have.
         records.push_back({ prefix,
             nameTerminated ? name : std::string_view(record.data() + PrefixFieldSize, MaxNameLength) });

@@ -50,7 +50,7 @@ public:
 
     // Builds the lookup over two tables of 28-byte records. A trailing partial record is
     // ignored, and so is a record whose prefix is empty, longer than five characters, not all
-    // digits or not terminated inside its field. An empty area-code table counts as "not loaded":
+    // digits or not terminated inside its field, and a record without a name. An empty area-code table counts as "not loaded":
     // every lookup then finds nothing.
     AreaLookup(std::span<const char> areaCodeTable, std::span<const char> countryCodeTable);
 

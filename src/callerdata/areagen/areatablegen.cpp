@@ -211,14 +211,16 @@ void sortAndCheck(std::vector<Row>& rows, const std::string& what)
     }
 }
 
-// One record as a string literal: printable ASCII as it is, every other byte as a three-digit
-// octal escape, which can never run into the character after it.
+// One record as a string literal of its first 27 bytes; the literal's terminator is the 28th,
+// which is always zero because a name has at most 21 characters. Printable ASCII stands as it
+// is, every other byte as a three-digit octal escape, which can never run into the character
+// after it.
 void writeRecord(std::ostream& out, const Row& row)
 {
-    std::string bytes(28, '\0');
+    std::string bytes(27, '\0');
     std::copy(row.prefix.begin(), row.prefix.end(), bytes.begin());
     std::copy(row.name.begin(), row.name.end(), bytes.begin() + 6);
-    out << "    \"";
+    out << "    { \"";
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\' && c != '?') {
@@ -229,15 +231,26 @@ void writeRecord(std::ostream& out, const Row& row)
             out << escape;
         }
     }
-    out << "\" // " << row.prefix << "\n";
+    out << "\" }, // " << row.prefix << "\n";
 }
 
+// A table as an array of records (one literal each, as no compiler has to take a single literal
+// of this size), and the function that hands out its bytes.
 void writeTable(std::ostream& out, const std::string& name, const std::vector<Row>& rows)
 {
-    out << "const char k" << name << "Bytes[] =\n";
+    out << "const Record k" << name << "[] = {\n";
     for (const Row& row : rows)
         writeRecord(out, row);
-    out << "    \"\";\n\n";
+    if (rows.empty())
+        out << "    {},\n";
+    out << "};\n\n"
+        << "} // namespace\n\n"
+        << "std::span<const char> " << name << "()\n"
+        << "{\n"
+        << "    return { reinterpret_cast<const char*>(k" << name << "), " << rows.size()
+        << " * sizeof(Record) };\n"
+        << "}\n\n"
+        << "namespace {\n\n";
 }
 
 } // namespace
@@ -263,16 +276,12 @@ int main(int argc, char** argv)
             << area.size() << " area codes, " << country.size()
             << " country codes, 28 bytes a record.\n\n"
                "#include \"callerdata/arealookup.h\"\n\n"
-               "namespace callerdata {\n\nnamespace {\n\n";
+               "namespace callerdata {\n\nnamespace {\n\n"
+               "struct Record {\n    char bytes[28];\n};\n"
+               "static_assert(sizeof(Record) == 28);\n\n";
         writeTable(out, "AreaCodeTable", area);
         writeTable(out, "CountryCodeTable", country);
-        out << "} // namespace\n\n"
-               "// The terminator of each string literal is not part of the table.\n"
-               "std::span<const char> AreaCodeTable()\n"
-               "{\n    return { kAreaCodeTableBytes, sizeof kAreaCodeTableBytes - 1 };\n}\n\n"
-               "std::span<const char> CountryCodeTable()\n"
-               "{\n    return { kCountryCodeTableBytes, sizeof kCountryCodeTableBytes - 1 };\n}\n\n"
-               "} // namespace callerdata\n";
+        out << "} // namespace\n\n} // namespace callerdata\n";
 
         const std::string text = out.str();
         std::ofstream file(argv[4], std::ios::binary | std::ios::trunc);

@@ -133,6 +133,7 @@ TEST(AreaLookup, DamagedRecordsAreSkippedAndTheRestStillFound)
     area += record("2a1", "Letters"); // not all digits
     area += std::string("123456") + record("", "x").substr(6); // prefix without terminator
     area += record("", "Empty"); // no prefix
+    area += record("89", ""); // no name
     area += record("30", "Berlin");
     area += std::string(6, '\0').replace(0, 2, "40") + std::string(22, 'H'); // name without terminator
     area += std::string("201\0\0\0Ess", 9); // partial record at the end
@@ -141,6 +142,7 @@ TEST(AreaLookup, DamagedRecordsAreSkippedAndTheRestStillFound)
     EXPECT_EQ(lookup.Find("030123").name(), "Berlin");
     EXPECT_EQ(lookup.Find("040123").name(), std::string(21, 'H'));
     EXPECT_EQ(lookup.Find("0201123").name(), "0201er Vorwahl");
+    EXPECT_EQ(lookup.Find("089123").name(), "0891er Vorwahl");
 }
 
 } // namespace
