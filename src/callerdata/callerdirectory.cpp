@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <system_error>
 #include <unistd.h>
 
@@ -103,55 +104,66 @@ void CallerDirectory::load()
         return;
     }
 
-    // Whole records only; a partial record at the end of the file is dropped.
+    // Whole records only; a partial record at the end of the file is dropped. A current file is
+    // trusted to be flagged, so its patterns are indexed as the records come in (while they are
+    // still in the cache); it is also expected to be sorted, which is checked on the way.
     std::vector<std::byte> block(blockSize);
+    const CallerEntry* previous = nullptr;
+    bool sorted = true;
     for (;;) {
         std::size_t got = file.Read(block);
-        for (std::size_t offset = 0; got - offset >= recordSize; offset += recordSize)
-            appendLoaded(block.data() + offset, recordSize, version);
+        for (std::size_t offset = 0; got - offset >= recordSize; offset += recordSize) {
+            const CallerEntry& e = appendLoaded(block.data() + offset, recordSize, version);
+            if (version == 3) {
+                if (previous && std::strncmp(previous->Number, e.Number, sizeof(e.Number)) > 0)
+                    sorted = false;
+                if (e.isWildcard())
+                    addPattern(count() - 1);
+                previous = &e;
+            }
+        }
         if (got < blockSize)
             break;
     }
     file.Close();
 
     if (version == 3) {
-        // A current file is trusted to be flagged. It is also expected to be sorted; one that is
-        // not (written by some other tool) is sorted here, or the binary search would miss
-        // entries that are there.
-        for (std::size_t i = 1; i < count(); ++i) {
-            if (entry(i - 1).number() > entry(i).number()) {
-                m_entries.Sort({ ByNumber });
-                break;
-            }
-        }
-        rebuildPatterns();
+        // A file that is not sorted (written by some other tool) is sorted here, or the binary
+        // search would miss entries that are there.
+        if (!sorted)
+            SortByNumber();
         return;
     }
 
     // An older file: sorted, flagged from the numbers, and written back in the current format
-    // under the current name.
+    // under the current name. The wildcard flag means "the number holds a '*'", so a stray flag
+    // on a plain number (damaged version 1 data) is cleared: it would make the number a pattern.
     m_entries.Sort({ ByNumber });
     for (std::size_t i = 0; i < count(); ++i) {
         auto& e = m_entries.as<CallerEntry>(i);
         if (e.number().find('*') != std::string_view::npos)
             e.Flags = e.Flags | CallerEntry::WildcardFlag;
+        else
+            e.Flags = e.Flags & ~CallerEntry::WildcardFlag;
     }
     rebuildPatterns();
     SaveDirectory();
 }
 
-void CallerDirectory::appendLoaded(const std::byte* record, std::size_t size, std::uint32_t version)
+const CallerEntry& CallerDirectory::appendLoaded(
+    const std::byte* record, std::size_t size, std::uint32_t version)
 {
     if (size == CallerEntry::Size) {
-        void* block = m_entries.Add(record);
+        auto* e = static_cast<CallerEntry*>(m_entries.Add(record));
         // Version 2 used the flag bits differently; they are cleared and the wildcard flag is
         // set again from the numbers.
         if (version == 2)
-            static_cast<CallerEntry*>(block)->Flags = 0;
-        return;
+            e->Flags = 0;
+        return *e;
     }
-    auto* entry = static_cast<std::byte*>(m_entries.Add(nullptr));
-    std::copy_n(record, std::min(size, CallerEntry::Size), entry);
+    auto* e = static_cast<CallerEntry*>(m_entries.Add(nullptr));
+    std::memcpy(e, record, std::min(size, CallerEntry::Size));
+    return *e;
 }
 
 const CallerEntry* CallerDirectory::FindCaller(std::string_view number, int service, int, Wildcards wildcards)

@@ -104,7 +104,7 @@ public:
 
 private:
     void load();
-    void appendLoaded(const std::byte* record, std::size_t size, std::uint32_t version);
+    const CallerEntry& appendLoaded(const std::byte* record, std::size_t size, std::uint32_t version);
     std::size_t insertAt(const CallerEntry& record, std::size_t pos);
     void notifyChanged();
     void showWriteWarning();

@@ -302,7 +302,7 @@ TEST_F(CallerDirectoryTest, Version1FileIsConvertedAndRewrittenAsVersion3)
             {
                 version1Record("0511", "Hannover", CallerEntry::NoNoteForwardingFlag, 1),
                 version1Record("040*", "Hamburg", 0, 0),
-                version1Record("0300", "Berlin", 0, 7),
+                version1Record("0300", "Berlin", CallerEntry::WildcardFlag, 7), // a stray flag without '*'
             }));
     const Bytes old = readFile(dir / "Tarvolin.nam");
 
@@ -318,6 +318,8 @@ TEST_F(CallerDirectoryTest, Version1FileIsConvertedAndRewrittenAsVersion3)
     EXPECT_EQ(hannover.LastCall, 0u);
     EXPECT_EQ(hannover.notes(), "");
     EXPECT_TRUE(directory.entry(1).isWildcard());
+    EXPECT_EQ(directory.entry(0).Flags, 0u);
+    EXPECT_EQ(directory.FindCaller("03001", 1, 0, Wildcards::Included), nullptr);
 
     std::vector<Bytes> records;
     for (std::size_t i = 0; i < directory.count(); ++i) {
