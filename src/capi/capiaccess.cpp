@@ -15,6 +15,7 @@ CAPIAccess::CAPIAccess(int, int maxLogicalConnections, int nAnzahlB3Data, int nM
     : m_trace(trace)
     , m_nAnzahlB3Data(nAnzahlB3Data)
     , m_nMaxLenB3Data(nMaxLenB3Data)
+    , m_pWholeMsg(kMessageBufferSize + static_cast<size_t>(std::max(nMaxLenB3Data, 0)))
 {
     m_binding = std::make_unique<CAPIFunc>(versionPreference, LoadErrorReport::MessageBox, trace);
     if (!m_binding->valid())
@@ -125,8 +126,8 @@ std::unique_ptr<uint8_t[]> CAPIAccess::newDataBuffer() const
 
 std::span<uint8_t, kMessageBufferSize> CAPIAccess::messageBuffer()
 {
-    m_pWholeMsg.fill(0);
-    return m_pWholeMsg;
+    std::fill_n(m_pWholeMsg.begin(), kMessageBufferSize, uint8_t { 0 });
+    return std::span<uint8_t, kMessageBufferSize>(m_pWholeMsg.data(), kMessageBufferSize);
 }
 
 } // namespace capi

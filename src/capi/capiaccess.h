@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace capi {
 
@@ -57,7 +58,9 @@ public:
     // A fresh B3 data buffer of GetMaxLenB3Data() bytes.
     std::unique_ptr<uint8_t[]> newDataBuffer() const;
 
-    // The single outgoing message buffer, cleared to zeros.
+    // The single outgoing message buffer, cleared to zeros. Behind its 180 bytes it keeps
+    // room for one B3 data block: libcapi20 copies the block of a DATA_B3_REQ right behind
+    // the message in the caller's buffer before it sends both in one frame.
     std::span<uint8_t, kMessageBufferSize> messageBuffer();
 
 private:
@@ -69,7 +72,7 @@ private:
     uint32_t m_applId = 0;
     uint16_t m_messageNumber = 0;
     std::array<char, 180> m_textBuffer {};
-    std::array<uint8_t, kMessageBufferSize> m_pWholeMsg {};
+    std::vector<uint8_t> m_pWholeMsg;
 };
 
 } // namespace capi

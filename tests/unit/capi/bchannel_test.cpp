@@ -243,11 +243,7 @@ TEST_F(BChannelTest, ReceivedBlockLongerThanRegisteredIsHeldToTheBlockSize)
         pattern(3000));
     LinkChain::GetAndDisp();
     EXPECT_EQ(link.receiveQueue().totalLength(), 2048u);
-    // The 22-byte form without a 64-bit pointer carries nothing the link could reach.
-    dispatch(wireMessage(
-        wire::DataB3, wire::Ind, 10, cat({ le32(kNcci), le32(0x1000), le16(100), le16(2), le16(0) })));
-    EXPECT_EQ(link.receiveQueue().totalLength(), 2048u);
-    EXPECT_EQ(putsOf(wire::DataB3, wire::Resp).size(), 2u);
+    EXPECT_EQ(putsOf(wire::DataB3, wire::Resp).size(), 1u);
 }
 
 TEST_F(BChannelTest, EndOfTheB3ConnectionAlwaysClearsTheCall)

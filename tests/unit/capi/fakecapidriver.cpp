@@ -92,6 +92,13 @@ std::unique_ptr<capi::CapiLibrary> FakeCapiDriver::open(
 
 void FakeCapiDriver::deliver(std::vector<uint8_t> message)
 {
+    // A DATA_B3_IND always comes with its block, as long as the message says, behind the
+    // 64-bit pointer: the driver never hands out a pointer to nothing.
+    if (message.size() >= 22 && lengthField(message) >= 22 && message[4] == 0x86 && message[5] == 0x82) {
+        const size_t dataLength = static_cast<size_t>(message[16] | message[17] << 8);
+        deliverDataB3(std::move(message), std::vector<uint8_t>(dataLength, 0x55));
+        return;
+    }
     if (message.size() < 2)
         message.resize(2);
     const size_t length = std::max<size_t>(lengthField(message), 2);
@@ -151,6 +158,10 @@ unsigned FakeCapiDriver::capiPutMessage(unsigned applId, unsigned char* message)
         const uint8_t* data
             = pointer ? reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(pointer)) : message + length;
         record.data.assign(data, data + dataLength);
+        // Like the Linux library, which sends message and block in one frame: the block is
+        // copied right behind the message, into the caller's buffer.
+        if (data != message + length)
+            std::memcpy(message + length, record.data.data(), record.data.size());
     }
     self.m_puts.push_back(std::move(record));
     return self.m_putResult;

@@ -55,7 +55,8 @@ public:
 
     // --- messages to deliver ---
     // Queues a message in CAPI 2.0 numbering. The buffer handed out is exactly as long as
-    // the message's length field (padded with zeros when the bytes are fewer).
+    // the message's length field (padded with zeros when the bytes are fewer). A DATA_B3_IND
+    // of at least 22 bytes gets a block of the length it names, as from deliverDataB3.
     void deliver(std::vector<uint8_t> message);
     // Queues a DATA_B3_IND message and its data block; the block is put behind a 64-bit
     // pointer at offset 22 as the Linux library does (the message is extended to 30 bytes).
