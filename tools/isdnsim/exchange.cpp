@@ -39,7 +39,6 @@ constexpr uint16_t Alerting = 0x8001; // the Q.931 message ALERTING
 
 constexpr uint16_t FacilityDtmf = 1;
 constexpr uint16_t FacilitySupplementaryServices = 3;
-constexpr uint16_t HighestApplId = 240;
 constexpr size_t MaximumDataBlock = 2048;
 constexpr size_t MaximumRecordedBytes = 64u * 1024 * 1024;
 constexpr size_t KeptEndedCalls = 200;
@@ -165,9 +164,11 @@ std::vector<uint8_t> addressAndInfo(uint32_t address, uint16_t infoValue)
 
 } // namespace
 
-Exchange::Exchange(ExchangeLink& link, EventLog& log, MonotonicClock clock, unsigned controllers)
+Exchange::Exchange(
+    ExchangeLink& link, EventLog& log, MonotonicClock clock, unsigned controllers, ApplIdPool* applIds)
     : m_link(link)
     , m_log(log)
+    , m_applIds(applIds ? applIds : &m_localApplIds)
     , m_clock(std::move(clock))
     , m_controllers(std::clamp(controllers, 1u, 127u))
     , m_freeChannels(m_controllers, ChannelsPerLine)
@@ -313,15 +314,10 @@ void Exchange::handleManagement(Connection& connection, const CapiMessage& messa
         uint16_t id = 0;
         if (request->maxB3BlockSize < 128) {
             infoValue = info::BlockSizeTooSmall;
+        } else if (auto claimed = m_applIds->claim()) {
+            id = *claimed;
         } else {
-            for (uint16_t candidate = 1; candidate <= HighestApplId; ++candidate) {
-                if (!m_applications.count(candidate)) {
-                    id = candidate;
-                    break;
-                }
-            }
-            if (id == 0)
-                infoValue = info::TooManyApplications;
+            infoValue = info::TooManyApplications;
         }
         if (infoValue == info::Ok) {
             Application& registered = m_applications[id];
@@ -1600,6 +1596,7 @@ void Exchange::releaseApplication(uint16_t applId)
     if (found == m_applications.end())
         return;
     m_applications.erase(found);
+    m_applIds->release(applId);
     logEvent("application", 0, applId, 0, "\"what\":\"released\",\"appl\":" + std::to_string(applId));
     // Its calls: an answered or dialled call is cleared towards the network; on a call that is
     // still on offer the terminal simply stops ringing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "applidpool.h"
 #include "capimessage.h"
 #include "capirequest.h"
 #include "eventlog.h"
@@ -62,7 +63,9 @@ public:
     static constexpr unsigned ChannelsPerLine = 2;
     static constexpr unsigned DefaultLineRate = 8000; // a 64 kbit/s B channel
 
-    Exchange(ExchangeLink& link, EventLog& log, MonotonicClock clock, unsigned controllers = 1);
+    // `applIds` hands out the application ids; without one they are unique in this exchange only.
+    Exchange(ExchangeLink& link, EventLog& log, MonotonicClock clock, unsigned controllers = 1,
+        ApplIdPool* applIds = nullptr);
     ~Exchange();
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
@@ -251,6 +254,8 @@ private:
 
     ExchangeLink& m_link;
     EventLog& m_log;
+    ApplIdPool m_localApplIds;
+    ApplIdPool* m_applIds;
     MonotonicClock m_clock;
     unsigned m_controllers;
     std::vector<unsigned> m_freeChannels;

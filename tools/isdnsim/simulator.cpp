@@ -44,9 +44,11 @@ std::string systemError(const std::string& what)
 
 Simulator::Simulator(SimulatorOptions options)
     : m_options(std::move(options))
+    , m_applIds(m_options.applIdDirectory)
 {
     ExchangeLink& link = *this;
-    m_exchange = std::make_unique<Exchange>(link, m_log, monotonicMicroseconds, m_options.controllers);
+    m_exchange
+        = std::make_unique<Exchange>(link, m_log, monotonicMicroseconds, m_options.controllers, &m_applIds);
     m_exchange->setLineRate(m_options.lineRate);
 }
 

@@ -29,6 +29,9 @@ struct SimulatorOptions {
     std::string logFile;
     // B-channel pace in bytes per second (8000 is a real 64 kbit/s channel); 0 = no pacing.
     unsigned lineRate = Exchange::DefaultLineRate;
+    // Where application ids are reserved machine-wide (see ApplIdPool); empty keeps them unique
+    // in this simulator only, which is wrong as soon as another simulator serves clients too.
+    std::string applIdDirectory = ApplIdPool::defaultDirectory();
 };
 
 // The simulated ISDN exchange as a library: it serves the remote-CAPI protocol of a router on
@@ -134,6 +137,7 @@ private:
 
     SimulatorOptions m_options;
     EventLog m_log;
+    ApplIdPool m_applIds;
     std::mutex m_mutex; // guards m_exchange and m_peers
     std::unique_ptr<Exchange> m_exchange;
     std::map<ConnectionId, Peer> m_peers;

@@ -1,6 +1,5 @@
 #include "isdnsim/controlcommand.h"
 #include "isdnsim/simulator.h"
-
 #include "support/tempdir.h"
 
 #include <fstream>
@@ -13,7 +12,10 @@ namespace {
 // The verbs run against a simulator that was never started: they only need its exchange.
 class ControlCommandTest : public ::testing::Test {
 protected:
-    Outcome run(std::vector<std::string> arguments) { return ControlCommand::run(simulator, arguments, output); }
+    Outcome run(std::vector<std::string> arguments)
+    {
+        return ControlCommand::run(simulator, arguments, output);
+    }
 
     Simulator simulator;
     std::string output;
@@ -22,7 +24,7 @@ protected:
 TEST_F(ControlCommandTest, CallPrintsItsIdAndTakesEveryOption)
 {
     ASSERT_TRUE(run({ "call", "--from", "4930123", "--to", "5551", "--cip", "16", "--type", "international",
-                    "--ring-seconds", "5", "--restricted" })
+                        "--ring-seconds", "5", "--restricted" })
                     .ok());
     EXPECT_EQ(output, "1\n");
     ASSERT_TRUE(run({ "datacall", "--from", "301", "--to", "5552" }).ok());
@@ -84,7 +86,8 @@ TEST_F(ControlCommandTest, LineSettingsReachTheExchange)
     EXPECT_EQ(simulator.status().freeChannels, std::vector<unsigned> { 0 });
     ASSERT_TRUE(run({ "number", "0301234", "busy" }).ok());
     ASSERT_TRUE(run({ "call", "--from", "1", "--to", "2" }).ok());
-    ASSERT_TRUE(run({ "info", "1", "--units", "3", "--cause", "0xBB", "--display", "Hi", "--datetime", "x" }).ok());
+    ASSERT_TRUE(
+        run({ "info", "1", "--units", "3", "--cause", "0xBB", "--display", "Hi", "--datetime", "x" }).ok());
     ASSERT_TRUE(run({ "send", "1", "01 02:ff" }).ok());
     EXPECT_EQ(simulator.call(1)->bytesQueued, 3u);
 

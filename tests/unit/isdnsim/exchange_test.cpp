@@ -1,5 +1,4 @@
 #include "exchangeharness.h"
-
 #include "isdnsim/capirequest.h"
 #include "isdnsim/partynumber.h"
 
@@ -39,8 +38,8 @@ ConnectInd decodeConnectInd(const CapiMessage& message)
     ByteReader reader(message.parameters);
     reader.u32(out.plci);
     reader.u16(out.cip);
-    for (auto* field : { &out.called, &out.calling, &out.calledSub, &out.callingSub, &out.bc, &out.llc, &out.hlc,
-             &out.additional }) {
+    for (auto* field : { &out.called, &out.calling, &out.calledSub, &out.callingSub, &out.bc, &out.llc,
+             &out.hlc, &out.additional }) {
         std::span<const uint8_t> content;
         reader.structure(content);
         field->assign(content.begin(), content.end());
@@ -82,7 +81,8 @@ protected:
         ByteWriter b3;
         b3.u32(ncci).u16(0).emptyStructure();
         h.put(connection, command::ConnectB3, subcommand::Resp, answered[1].number, b3.take());
-        EXPECT_EQ(ExchangeHarness::names(h.take(connection)), std::vector<std::string> { "CONNECT_B3_ACTIVE_IND" });
+        EXPECT_EQ(
+            ExchangeHarness::names(h.take(connection)), std::vector<std::string> { "CONNECT_B3_ACTIVE_IND" });
         return ncci;
     }
 
@@ -111,7 +111,18 @@ TEST_F(ExchangeTest, ProfileDescribesEachControllerAndRefusesOthers)
     auto profile = [&](uint16_t controller) {
         const ConnectionId c = two.connect();
         ByteWriter message;
-        message.u16(18).u16(0).u8(0x20).u8(0x80).u16(1).u8(0x02).u8(0x00).u8(0x05).u16(2).u8(2).u16(controller).u16(0);
+        message.u16(18)
+            .u16(0)
+            .u8(0x20)
+            .u8(0x80)
+            .u16(1)
+            .u8(0x02)
+            .u8(0x00)
+            .u8(0x05)
+            .u16(2)
+            .u8(2)
+            .u16(controller)
+            .u16(0);
         two.feed(c, FrameDecoder::frame(message.data()));
         const auto reply = two.takeRaw(c);
         EXPECT_EQ(reply.at(1), 82) << "one length byte, then the reply";
@@ -136,9 +147,12 @@ TEST_F(ExchangeTest, ConnectIndCarriesNumbersAndServiceOfTheCall)
     const std::vector<Case> cases {
         // national number, presentation allowed: type 0x21 with ext bit clear, octet 3a 0x83
         { incoming("301234567", "5551"), { 0x21, 0x83, '3', '0', '1', '2', '3', '4', '5', '6', '7' } },
-        { incoming("4930123", "5551", [](IncomingCall& c) { c.type = NumberType::International; }), { 0x11, 0x83, '4', '9', '3', '0', '1', '2', '3' } },
-        { incoming("0301", "5551", [](IncomingCall& c) { c.type = NumberType::Unknown; }), { 0x01, 0x83, '0', '3', '0', '1' } },
-        { incoming("301", "5551", [](IncomingCall& c) { c.restricted = true; }), { 0x21, 0xA3, '3', '0', '1' } },
+        { incoming("4930123", "5551", [](IncomingCall& c) { c.type = NumberType::International; }),
+            { 0x11, 0x83, '4', '9', '3', '0', '1', '2', '3' } },
+        { incoming("0301", "5551", [](IncomingCall& c) { c.type = NumberType::Unknown; }),
+            { 0x01, 0x83, '0', '3', '0', '1' } },
+        { incoming("301", "5551", [](IncomingCall& c) { c.restricted = true; }),
+            { 0x21, 0xA3, '3', '0', '1' } },
         { incoming("", "5551"), {} },
     };
     for (const auto& c : cases) {
@@ -177,7 +191,8 @@ TEST_F(ExchangeTest, EveryApplicationWhoseListenCoversTheCipGetsTheCall)
     ASSERT_EQ(anyService.size(), 1u);
     ASSERT_EQ(onlyTelephony.size(), 1u);
     EXPECT_TRUE(h.take(speech).empty());
-    EXPECT_NE(u32At(anyService[0].parameters, 0), u32At(onlyTelephony[0].parameters, 0)) << "one PLCI per application";
+    EXPECT_NE(u32At(anyService[0].parameters, 0), u32At(onlyTelephony[0].parameters, 0))
+        << "one PLCI per application";
 
     // ALERT_REQ: the second terminal to alert learns that another one did already.
     h.put(connection, command::Alert, subcommand::Req, 7, addressOnly(u32At(anyService[0].parameters, 0)));
@@ -193,7 +208,8 @@ TEST_F(ExchangeTest, IgnoredCallRingsOnUntilTheRingTimeEnds)
 {
     const CallId id = placeCall(incoming("", "5551", [](IncomingCall& c) { c.ringSeconds = 20; }));
     const auto offer = h.take(connection).at(0);
-    h.put(connection, command::Connect, subcommand::Resp, offer.number, connectResponse(u32At(offer.parameters, 0), 1));
+    h.put(connection, command::Connect, subcommand::Resp, offer.number,
+        connectResponse(u32At(offer.parameters, 0), 1));
     h.advanceBy(19'000'000);
     EXPECT_TRUE(h.take(connection).empty());
     EXPECT_EQ(h.exchange.call(id)->state, CallState::Ringing);
@@ -211,13 +227,14 @@ TEST_F(ExchangeTest, RejectClearsTheCallAndTheCallerHearsTheCause)
     uint16_t otherAppl = 0;
     const ConnectionId other = h.registerApplication(otherAppl);
     h.listen(other);
-    const std::vector<std::pair<uint16_t, uint8_t>> cases { { 2, 0x80 }, { 3, 0xBB }, { 4, 0x8A }, { 5, 0x91 },
-        { 6, 0x89 }, { 7, 0xD8 }, { 8, 0xB9 } };
+    const std::vector<std::pair<uint16_t, uint8_t>> cases { { 2, 0x80 }, { 3, 0xBB }, { 4, 0x8A },
+        { 5, 0x91 }, { 6, 0x89 }, { 7, 0xD8 }, { 8, 0xB9 } };
     for (const auto& [reject, heard] : cases) {
         const CallId id = placeCall();
         const auto offer = h.take(connection).at(0);
         h.take(other);
-        h.put(connection, command::Connect, subcommand::Resp, offer.number, connectResponse(u32At(offer.parameters, 0), reject));
+        h.put(connection, command::Connect, subcommand::Resp, offer.number,
+            connectResponse(u32At(offer.parameters, 0), reject));
         const auto mine = h.take(connection);
         const auto theirs = h.take(other);
         ASSERT_EQ(ExchangeHarness::names(mine), std::vector<std::string> { "DISCONNECT_IND" });
@@ -240,9 +257,11 @@ TEST_F(ExchangeTest, AcceptedCallGetsItsB3ConnectionFromTheCallingSide)
     const uint32_t plci = u32At(offer.parameters, 0);
     h.put(connection, command::Connect, subcommand::Resp, offer.number, connectResponse(plci, 0));
     const auto answered = h.take(connection);
-    ASSERT_EQ(ExchangeHarness::names(answered), (std::vector<std::string> { "CONNECT_ACTIVE_IND", "CONNECT_B3_IND" }));
+    ASSERT_EQ(ExchangeHarness::names(answered),
+        (std::vector<std::string> { "CONNECT_ACTIVE_IND", "CONNECT_B3_IND" }));
     EXPECT_EQ(u32At(answered[1].parameters, 0), plci | 0x10000u);
-    EXPECT_EQ(ExchangeHarness::names(h.take(other)), std::vector<std::string> { "DISCONNECT_IND" }) << "answered elsewhere";
+    EXPECT_EQ(ExchangeHarness::names(h.take(other)), std::vector<std::string> { "DISCONNECT_IND" })
+        << "answered elsewhere";
     EXPECT_EQ(h.exchange.call(id)->state, CallState::Connected);
     EXPECT_EQ(h.exchange.status().freeChannels.at(0), 1u);
 }
@@ -313,7 +332,8 @@ TEST_F(ExchangeTest, RemoteHangupClearsTheB3ConnectionBeforeTheCall)
     connectedCall(id);
     ASSERT_TRUE(h.exchange.hangup(id).ok());
     const auto messages = h.take(connection);
-    ASSERT_EQ(ExchangeHarness::names(messages), (std::vector<std::string> { "DISCONNECT_B3_IND", "DISCONNECT_IND" }));
+    ASSERT_EQ(ExchangeHarness::names(messages),
+        (std::vector<std::string> { "DISCONNECT_B3_IND", "DISCONNECT_IND" }));
     EXPECT_EQ(u16At(messages[1].parameters, 4), 0x3480);
     EXPECT_EQ(h.exchange.status().freeChannels.at(0), 2u);
     EXPECT_FALSE(h.exchange.hangup(id).ok()) << "a call ends once";
@@ -344,14 +364,17 @@ TEST_F(ExchangeTest, OutgoingCallFollowsTheFarEndRule)
         if (c.messages.back() == "DISCONNECT_IND") {
             EXPECT_EQ(u16At(messages[2].parameters, 4), c.lastParameter) << c.number;
             EXPECT_EQ(u16At(messages[1].parameters, 4), 0x0008) << "a cause element first";
-            EXPECT_EQ(messages[1].parameters.at(7), static_cast<uint8_t>(c.lastParameter == 0x34A2 ? 0x8A : c.lastParameter & 0xFF));
+            EXPECT_EQ(messages[1].parameters.at(7),
+                static_cast<uint8_t>(c.lastParameter == 0x34A2 ? 0x8A : c.lastParameter & 0xFF));
         } else {
             EXPECT_EQ(u16At(messages[1].parameters, 4), 0x8001) << "ALERTING";
-            const std::vector<uint8_t> connected(messages[2].parameters.begin() + 4, messages[2].parameters.begin() + 9);
+            const std::vector<uint8_t> connected(
+                messages[2].parameters.begin() + 4, messages[2].parameters.begin() + 9);
             EXPECT_EQ(connected, (std::vector<uint8_t> { 4, 0x81, '1', '1', '1' }));
             const uint32_t plci = u32At(messages[0].parameters, 0);
             h.put(connection, command::Disconnect, subcommand::Req, 41, addressOnly(plci));
-            EXPECT_EQ(ExchangeHarness::names(h.take(connection)), (std::vector<std::string> { "DISCONNECT_CONF", "DISCONNECT_IND" }));
+            EXPECT_EQ(ExchangeHarness::names(h.take(connection)),
+                (std::vector<std::string> { "DISCONNECT_CONF", "DISCONNECT_IND" }));
         }
     }
 
@@ -374,7 +397,8 @@ TEST_F(ExchangeTest, DialledCallOpensItsOwnB3Connection)
     b3.u32(plci).emptyStructure();
     h.put(connection, command::ConnectB3, subcommand::Req, 51, b3.data());
     const auto opened = h.take(connection);
-    ASSERT_EQ(ExchangeHarness::names(opened), (std::vector<std::string> { "CONNECT_B3_CONF", "CONNECT_B3_ACTIVE_IND" }));
+    ASSERT_EQ(ExchangeHarness::names(opened),
+        (std::vector<std::string> { "CONNECT_B3_CONF", "CONNECT_B3_ACTIVE_IND" }));
     EXPECT_EQ(u32At(opened[0].parameters, 0), plci | 0x10000u);
     EXPECT_EQ(u16At(opened[0].parameters, 4), 0);
     h.put(connection, command::ConnectB3, subcommand::Req, 52, b3.data());
@@ -403,11 +427,14 @@ TEST_F(ExchangeTest, WrongRequestsGetTheInfoOfAController)
         { "CONNECT_REQ to a missing controller", command::Connect, connectRequest(5, "1"), 4, 0x2002 },
         { "ALERT_REQ with an unknown PLCI", command::Alert, addressOnly(0x0501), 4, 0x2002 },
         { "DISCONNECT_REQ with an unknown PLCI", command::Disconnect, addressOnly(0x0701), 4, 0x2002 },
-        { "DISCONNECT_B3_REQ with an unknown NCCI", command::DisconnectB3, addressOnly(0x00010501), 4, 0x2003 },
+        { "DISCONNECT_B3_REQ with an unknown NCCI", command::DisconnectB3, addressOnly(0x00010501), 4,
+            0x2003 },
         { "DATA_B3_REQ with an unknown NCCI", command::DataB3, dataB3Request(0x00010501, 0, 1), 6, 0x2003 },
-        { "a request the controller does not offer", command::SelectBProtocol, addressOnly(0x0101), 4, 0x1004 },
+        { "a request the controller does not offer", command::SelectBProtocol, addressOnly(0x0101), 4,
+            0x1004 },
         { "LISTEN_REQ cut short", command::Listen, { 1, 0, 0, 0, 0x3F, 0 }, 4, 0x2007 },
-        { "CONNECT_REQ with a struct running past the end", command::Connect, { 1, 0, 0, 0, 1, 0, 9, 0x80, '1' }, 4, 0x2007 },
+        { "CONNECT_REQ with a struct running past the end", command::Connect,
+            { 1, 0, 0, 0, 1, 0, 9, 0x80, '1' }, 4, 0x2007 },
     };
     for (const auto& c : cases) {
         h.put(connection, c.command, subcommand::Req, 99, c.parameters);
@@ -440,9 +467,12 @@ TEST_F(ExchangeTest, BrokenStreamClosesOnlyThatConnection)
         { "frame shorter than a CAPI header", { 0x80, 0x04, 0x00, 1, 2, 3, 4 } },
         { "oversized frame", { 0x80, 0xFF, 0xFF } },
         { "command CAPI does not have", FrameDecoder::frame(header(8, 0x42, subcommand::Req)) },
-        { "a confirmation from the application", FrameDecoder::frame(header(8, command::Listen, subcommand::Conf)) },
-        { "message length beyond the frame", FrameDecoder::frame(header(40, command::Listen, subcommand::Req)) },
-        { "bytes after a message", FrameDecoder::frame(withTail(header(8, command::Info, subcommand::Resp), 3)) },
+        { "a confirmation from the application",
+            FrameDecoder::frame(header(8, command::Listen, subcommand::Conf)) },
+        { "message length beyond the frame",
+            FrameDecoder::frame(header(40, command::Listen, subcommand::Req)) },
+        { "bytes after a message",
+            FrameDecoder::frame(withTail(header(8, command::Info, subcommand::Resp), 3)) },
     };
     for (const auto& c : cases) {
         uint16_t victimAppl = 0;
@@ -536,7 +566,8 @@ TEST_F(ExchangeTest, PlacingACallChecksItsNumbers)
     CallId id = 0;
     EXPECT_FALSE(h.exchange.placeCall(incoming("12a", "5551"), id).ok());
     EXPECT_FALSE(h.exchange.placeCall(incoming("1", ""), id).ok());
-    EXPECT_FALSE(h.exchange.placeCall(incoming("1", "5551", [](IncomingCall& c) { c.controller = 2; }), id).ok());
+    EXPECT_FALSE(
+        h.exchange.placeCall(incoming("1", "5551", [](IncomingCall& c) { c.controller = 2; }), id).ok());
     EXPECT_FALSE(h.exchange.placeCall(incoming("1", "5551", [](IncomingCall& c) { c.cip = 0; }), id).ok());
     EXPECT_TRUE(h.take(connection).empty());
 }

@@ -12,7 +12,6 @@
 #include "isdnsim/framedecoder.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 #include <vector>
@@ -53,7 +52,8 @@ inline uint16_t u16At(const std::vector<uint8_t>& bytes, size_t offset)
 class ExchangeHarness {
 public:
     explicit ExchangeHarness(unsigned controllers = 1)
-        : exchange(link, log, [this] { return now; }, controllers)
+        : exchange(
+            link, log, [this] { return now; }, controllers)
     {
     }
 
@@ -64,10 +64,14 @@ public:
         return id;
     }
 
-    void feed(ConnectionId connection, std::span<const uint8_t> bytes) { exchange.bytesReceived(connection, bytes); }
+    void feed(ConnectionId connection, std::span<const uint8_t> bytes)
+    {
+        exchange.bytesReceived(connection, bytes);
+    }
 
     // Registers on a fresh connection; returns the connection, the ApplID in `applId`.
-    ConnectionId registerApplication(uint16_t& applId, uint16_t maxB3Blocks = 3, uint16_t maxB3BlockSize = 2048)
+    ConnectionId registerApplication(
+        uint16_t& applId, uint16_t maxB3Blocks = 3, uint16_t maxB3BlockSize = 2048)
     {
         const ConnectionId connection = connect();
         ByteWriter message;
@@ -86,8 +90,8 @@ public:
 
     uint16_t lastRegisterInfo() const { return m_lastRegisterInfo; }
 
-    void put(ConnectionId connection, uint8_t command, uint8_t subcommand, uint16_t number, std::vector<uint8_t> parameters,
-        std::vector<uint8_t> data = {})
+    void put(ConnectionId connection, uint8_t command, uint8_t subcommand, uint16_t number,
+        std::vector<uint8_t> parameters, std::vector<uint8_t> data = {})
     {
         CapiMessage message;
         message.applId = 1;
@@ -99,7 +103,8 @@ public:
         feed(connection, FrameDecoder::frame(message.encode()));
     }
 
-    void listen(ConnectionId connection, uint32_t cipMask = 0x1FFF03FF, uint32_t infoMask = 0x7F, uint32_t controller = 1)
+    void listen(ConnectionId connection, uint32_t cipMask = 0x1FFF03FF, uint32_t infoMask = 0x7F,
+        uint32_t controller = 1)
     {
         ByteWriter parameters;
         parameters.u32(controller).u32(infoMask).u32(cipMask).u32(0).emptyStructure().emptyStructure();
@@ -169,7 +174,13 @@ inline std::vector<uint8_t> addressOnly(uint32_t address)
 inline std::vector<uint8_t> connectResponse(uint32_t plci, uint16_t reject)
 {
     ByteWriter writer;
-    writer.u32(plci).u16(reject).emptyStructure().emptyStructure().emptyStructure().emptyStructure().emptyStructure();
+    writer.u32(plci)
+        .u16(reject)
+        .emptyStructure()
+        .emptyStructure()
+        .emptyStructure()
+        .emptyStructure()
+        .emptyStructure();
     return writer.take();
 }
 

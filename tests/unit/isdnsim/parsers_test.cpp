@@ -24,7 +24,8 @@ TEST(FrameDecoderTest, ReassemblesFramesFromAnyCutOfTheStream)
         FrameDecoder decoder(4096);
         std::vector<std::vector<uint8_t>> frames;
         std::vector<uint8_t> payload;
-        for (auto piece : { std::span<const uint8_t>(stream).first(cut), std::span<const uint8_t>(stream).subspan(cut) }) {
+        for (auto piece :
+            { std::span<const uint8_t>(stream).first(cut), std::span<const uint8_t>(stream).subspan(cut) }) {
             decoder.append(piece);
             while (decoder.next(payload) == FrameDecoder::Result::Frame)
                 frames.push_back(payload);
@@ -58,7 +59,8 @@ TEST(CapiMessageTest, DataB3CarriesItsBlockAfterTheMessageOthersNothing)
 {
     // 0: length 22, 2: ApplID 1, 4: DATA_B3 0x86, 5: REQ 0x80, 6: number 5,
     // 8: NCCI, 12: pointer, 16: length 3, 18: handle 9, 20: flags, 22: the data block
-    const std::vector<uint8_t> frame { 22, 0, 1, 0, 0x86, 0x80, 5, 0, 1, 1, 1, 0, 0, 0, 0, 0, 3, 0, 9, 0, 0, 0, 'a', 'b', 'c' };
+    const std::vector<uint8_t> frame { 22, 0, 1, 0, 0x86, 0x80, 5, 0, 1, 1, 1, 0, 0, 0, 0, 0, 3, 0, 9, 0, 0,
+        0, 'a', 'b', 'c' };
     std::string error;
     auto message = CapiMessage::decode(frame, error);
     ASSERT_TRUE(message) << error;
@@ -84,7 +86,8 @@ TEST(CapiRequestTest, StructuresAreBoundedByTheMessage)
 {
     // CONNECT_REQ: controller, CIP, called number struct of 4, calling number with a long
     // 0xFF-escaped length, the remaining structures left off at the end.
-    const std::vector<uint8_t> parameters { 1, 0, 0, 0, 16, 0, 4, 0x80, '1', '2', '3', 0xFF, 3, 0, 0x01, 0x83, '9' };
+    const std::vector<uint8_t> parameters { 1, 0, 0, 0, 16, 0, 4, 0x80, '1', '2', '3', 0xFF, 3, 0, 0x01, 0x83,
+        '9' };
     const auto request = ConnectRequest::decode(parameters);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->cip, 16);
@@ -118,7 +121,8 @@ TEST(ControlChannelTest, RequestsRoundTripAndDamagedOnesAreRefused)
     ASSERT_EQ(ControlChannel::decodeRequest(request, decoded, consumed), ControlChannel::Decode::Done);
     EXPECT_EQ(decoded, arguments);
     EXPECT_EQ(consumed, request.size());
-    EXPECT_EQ(ControlChannel::decodeRequest(std::span<const uint8_t>(request).first(request.size() - 1), decoded, consumed),
+    EXPECT_EQ(ControlChannel::decodeRequest(
+                  std::span<const uint8_t>(request).first(request.size() - 1), decoded, consumed),
         ControlChannel::Decode::NeedMore);
 
     // body length 8: count 1, then an argument that claims 100 bytes

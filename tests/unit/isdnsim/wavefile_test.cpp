@@ -2,7 +2,6 @@
 #include "isdnsim/g711.h"
 #include "isdnsim/recorder.h"
 #include "isdnsim/wavefile.h"
-
 #include "support/tempdir.h"
 
 #include <fstream>
@@ -13,11 +12,19 @@ using namespace isdnsim;
 
 namespace {
 
-std::vector<uint8_t> wave(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, std::vector<uint8_t> data)
+std::vector<uint8_t> wave(
+    uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, std::vector<uint8_t> data)
 {
     ByteWriter writer;
     writer.text("RIFF").u32(static_cast<uint32_t>(36 + data.size())).text("WAVE");
-    writer.text("fmt ").u32(16).u16(format).u16(channels).u32(rate).u32(rate * channels * bits / 8).u16(1).u16(bits);
+    writer.text("fmt ")
+        .u32(16)
+        .u16(format)
+        .u16(channels)
+        .u32(rate)
+        .u32(rate * channels * bits / 8)
+        .u16(1)
+        .u16(bits);
     writer.text("data").u32(static_cast<uint32_t>(data.size())).bytes(data);
     return writer.take();
 }
