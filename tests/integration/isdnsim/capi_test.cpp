@@ -9,6 +9,7 @@
 #include "isdnsim/bytewriter.h"
 #include "isdnsim/capicommand.h"
 #include "isdnsim/simulator.h"
+#include "simulatorenvironment.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +20,6 @@ using namespace isdnsim::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-class SimulatorEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        home = std::make_unique<testsupport::TempDir>();
-        SimulatorOptions options;
-        // ISDNSIM_TEST_LOG=FILE keeps the exchange's event log of each test process in FILE.PID.
-        if (const char* log = std::getenv("ISDNSIM_TEST_LOG"))
-            options.logFile = std::string(log) + "." + std::to_string(::getpid());
-        simulator = std::make_unique<Simulator>(options);
-        const auto started = simulator->start();
-        ASSERT_TRUE(started.ok()) << started.error;
-        configureCapi20(home->path(), simulator->port());
-    }
-    void TearDown() override
-    {
-        simulator.reset();
-        home.reset();
-    }
-
-    static inline std::unique_ptr<testsupport::TempDir> home;
-    static inline std::unique_ptr<Simulator> simulator;
-};
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new SimulatorEnvironment);
 
