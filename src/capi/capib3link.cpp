@@ -141,10 +141,13 @@ bool CAPIB3Link::HandleDataB3Ind(const CapiMessage& message)
     if (count() >= 2 && !ownsNCCI(ncci))
         return false;
 
-    // The driver points at the block with the 64-bit pointer; a message without it carries
-    // no data we could reach. The length is held to the block size registered with the driver,
-    // which never delivers larger blocks.
-    const uint64_t address = message.length >= kDataB3Length64 ? reader.u64() : 0;
+    // The driver points at the block with the 64-bit pointer. It does so for what it knows as
+    // DATA_B3_IND (subcommand 0x82 exactly, 30 bytes); any other message with these bytes
+    // comes from the far side unchanged, and an address in it is nothing to read from. The
+    // length is held to the block size registered with the driver, which never delivers
+    // larger blocks.
+    const bool driverBlock = message.wireSubcommand == 0x82 && message.length >= kDataB3Length64;
+    const uint64_t address = driverBlock ? reader.u64() : 0;
     const size_t limit = static_cast<size_t>(std::max(m_pCAPIAccess->GetMaxLenB3Data(), 0));
     std::span<const uint8_t> data;
     if (address != 0 && !reader.ranShort())

@@ -81,7 +81,8 @@ CapiMessage CapiMessage::decode(std::span<const uint8_t> bytes)
     message.length = reader.u16();
     message.applId = reader.u16();
     message.command = commandFromCapi20(reader.u8());
-    message.subcommand = subCommandFromCapi20(reader.u8());
+    message.wireSubcommand = reader.u8();
+    message.subcommand = subCommandFromCapi20(message.wireSubcommand);
     message.number = reader.u16();
     message.whole = bytes;
     message.parameters = reader.rest();

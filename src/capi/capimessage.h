@@ -65,6 +65,8 @@ struct CapiMessage {
     uint16_t applId = 0;
     uint8_t command = 0;
     uint8_t subcommand = 0;
+    // The subcommand byte as it came from the driver, before it was masked.
+    uint8_t wireSubcommand = 0;
     uint16_t number = 0;
     std::span<const uint8_t> whole;
     std::span<const uint8_t> parameters;

@@ -246,6 +246,17 @@ TEST_F(BChannelTest, ReceivedBlockLongerThanRegisteredIsHeldToTheBlockSize)
     EXPECT_EQ(putsOf(wire::DataB3, wire::Resp).size(), 1u);
 }
 
+TEST_F(BChannelTest, AnAddressInAMessageTheDriverDidNotPrepareIsNeverRead)
+{
+    connect(link);
+    // Subcommand 0xA2 is an indication once masked, but the driver points only real
+    // DATA_B3_IND at its buffers: these eight bytes are the far side's.
+    dispatch(wireMessage(wire::DataB3, 0xA2, 9,
+        cat({ le32(kNcci), le32(0), le16(2048), le16(1), le16(0), le32(0x00000056), le32(0x04000000) })));
+    EXPECT_EQ(link.receiveQueue().totalLength(), 0u);
+    EXPECT_EQ(link.afterReceive, 1);
+}
+
 TEST_F(BChannelTest, EndOfTheB3ConnectionAlwaysClearsTheCall)
 {
     connect(link);
