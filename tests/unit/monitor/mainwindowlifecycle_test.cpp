@@ -1,0 +1,243 @@
+// The main window's creation, its CAPI side and its shutdown.
+
+#include "capi/tracelog.h"
+#include "monitor/commandids.h"
+#include "monitor/tarvolindata.h"
+#include "unit/monitor/mainwindowfixture.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+
+namespace {
+
+using namespace monitortest;
+using capitest::wire::Conf;
+using capitest::wire::Listen;
+using capitest::wire::Req;
+
+class MainWindowLifecycle : public MainWindowFixture { };
+
+TEST_F(MainWindowLifecycle, CreationMarksTheWindowBuildsItAndStartsMonitoringAndTheTimer)
+{
+    services.strings.set(101, "Tarvolin");
+    create();
+
+    EXPECT_EQ(properties.value("hTarvolinWnd32"), view.id);
+    EXPECT_EQ(view.title(), "Tarvolin");
+    EXPECT_TRUE(view.trayPresent);
+    EXPECT_EQ(view.trayIcon, 100);
+    EXPECT_EQ(view.trayTip, "Tarvolin");
+    EXPECT_TRUE(hotKey.isRegistered(monitor::RejectHotKeyId));
+    EXPECT_TRUE(view.panes);
+    EXPECT_TRUE(view.statusBarShown);
+    EXPECT_EQ(view.status[2520], "0");
+    EXPECT_FALSE(view.hidden);
+    EXPECT_EQ(view.timerPeriod, 150);
+    ASSERT_NE(window->sharedData(), nullptr);
+    EXPECT_TRUE(window->sharedData()->isOpen());
+
+    // The monitor registered and listens on the first controller for every service the
+    // program shows, with every Info element.
+    ASSERT_EQ(driver.registrations().size(), 1u);
+    EXPECT_EQ(driver.registrations()[0].maxBDataBlocks, 3u);
+    EXPECT_EQ(driver.registrations()[0].maxBDataLen, 2048u);
+    const auto listens = putsOf(Listen, Req);
+    ASSERT_EQ(listens.size(), 1u);
+    const auto& listen = listens[0];
+    EXPECT_EQ(std::vector<uint8_t>(listen.begin() + 8, listen.begin() + 24),
+        capitest::cat(
+            { capitest::le32(1), capitest::le32(63), capitest::le32(0x1FFF03FF), capitest::le32(0) }));
+    ASSERT_NE(window->control().monitor(), nullptr);
+}
+
+TEST_F(MainWindowLifecycle, TheMenuOffersOnlyWhatTheProgramCanDo)
+{
+    create();
+    // Commands of the main window itself are there; the list commands wait for calls.
+    EXPECT_TRUE(view.menuItems.at(monitor::command::Exit).enabled);
+    EXPECT_TRUE(view.menuItems.at(monitor::command::ResetCapi).enabled);
+    EXPECT_TRUE(view.menuItems.at(monitor::command::Deactivate).enabled);
+    EXPECT_TRUE(view.menuItems.at(monitor::command::HotStuff).enabled);
+    EXPECT_FALSE(view.menuItems.at(monitor::command::ClearList).enabled);
+    // Commands whose part is not in the program are greyed instead of doing nothing.
+    EXPECT_FALSE(view.menuItems.at(monitor::command::About).enabled);
+    EXPECT_FALSE(view.menuItems.at(monitor::command::GeneralOptions).enabled);
+
+    // A part that arrives brings its command back.
+    window->setCommandHandler(monitor::command::About, [](intptr_t) {});
+    EXPECT_TRUE(window->handles(monitor::command::About));
+}
+
+TEST_F(MainWindowLifecycle, SettingsDecideHotKeyStatusBarAndTheHiddenStart)
+{
+    settings->RejectHotkey = 0;
+    settings->ShowStatusLine = 0;
+    settings->StartIconic = 1;
+    settings->MainWindowSize = 3;
+    settings->FreeWidth = 400;
+    settings->FreeHeight = 150;
+    settings->WindowPosX = 30;
+    settings->WindowPosY = 40;
+    create();
+    EXPECT_FALSE(hotKey.isRegistered(monitor::RejectHotKeyId));
+    EXPECT_FALSE(view.statusBarShown);
+    EXPECT_TRUE(view.hidden);
+    EXPECT_EQ(view.shown, 0);
+    EXPECT_EQ(view.clientSize, (std::pair<int, int> { 400, 150 }));
+    EXPECT_EQ(view.where.left, 30);
+    EXPECT_EQ(view.where.top, 40);
+}
+
+TEST_F(MainWindowLifecycle, DebugModeTracesTheMonitorsStart)
+{
+    options.traceSwitch = true;
+    create();
+    const std::string trace = capitest::readFile(dir / "Tarvolin.trc");
+    EXPECT_NE(trace.find("$ CreateMonitor() Version 2.3 Oct 24 1998 12:08:35 $"), std::string::npos);
+    EXPECT_NE(trace.find("ISDN-Karte von: AVM Berlin, CAPI: 2.0  Manu: 0.5"), std::string::npos);
+    EXPECT_NE(trace.find("Quillbox-Freigabe: 0"), std::string::npos);
+    EXPECT_NE(trace.find("ListenRequest()"), std::string::npos);
+}
+
+TEST_F(MainWindowLifecycle, WithoutDebugModeNoTraceIsWritten)
+{
+    create();
+    EXPECT_FALSE(std::filesystem::exists(dir / "Tarvolin.trc"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "isdnlog.txt"));
+}
+
+TEST_F(MainWindowLifecycle, TheStandInMonitorLetsEveryCallRingOnAtTheOtherTerminals)
+{
+    create();
+    incomingCall(0x101, "301234567");
+    const auto responses = putsOf(capitest::wire::Connect, capitest::wire::Resp);
+    ASSERT_EQ(responses.size(), 1u);
+    // PLCI, then Reject 1: ignore.
+    EXPECT_EQ(responses[0][12], 1);
+    EXPECT_EQ(responses[0][13], 0);
+}
+
+TEST_F(MainWindowLifecycle, ARefusedListenIsShownAsTheMonitorCouldNotBeActivated)
+{
+    services.strings.set(2408, "not activated, ");
+    services.strings.set(2409, "code %X (%s)");
+    services.strings.set(2410, "");
+    services.strings.set(2411, "");
+    settings->StartIconic = 1;
+    create();
+    driver.deliver(
+        capitest::wireMessage(Listen, Conf, 0, capitest::cat({ capitest::le32(1), capitest::le16(0x2002) })));
+    capi::LinkChain::GetAndDisp();
+    ASSERT_EQ(services.messageBox.shown().size(), 1u);
+    EXPECT_EQ(services.messageBox.shown()[0].text.rfind("not activated, code 2002 (", 0), 0u);
+    EXPECT_EQ(services.messageBox.shown()[0].caption, "#105");
+    EXPECT_FALSE(view.hidden); // the window comes up to show it
+}
+
+TEST_F(MainWindowLifecycle, TheSharedMemoryIsTheUsersAloneAndGoesWithTheWindow)
+{
+    create();
+    const std::string name = options.sharedMemoryName;
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat status { };
+    ASSERT_EQ(fstat(fd, &status), 0);
+    close(fd);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(status.st_size, 512);
+
+    window->destroy();
+    EXPECT_LT(shm_open(name.c_str(), O_RDONLY, 0), 0);
+}
+
+TEST_F(MainWindowLifecycle, AnExistingSharedMemoryIsOpenedAndNarrowedButAForeignSizeIsNotTrusted)
+{
+    const std::string name = options.sharedMemoryName;
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 16), 0);
+    {
+        monitor::TarvolinData data(name);
+        ASSERT_TRUE(data.isOpen());
+        EXPECT_FALSE(data.created());
+        data.bytes()[511] = 0x5A; // the whole 512 bytes are there
+        struct stat status { };
+        ASSERT_EQ(fstat(fd, &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
+    close(fd);
+    // Made by someone else: it stays for them.
+    EXPECT_EQ(shm_unlink(name.c_str()), 0);
+}
+
+TEST_F(MainWindowLifecycle, ShutdownReleasesEverythingInOrder)
+{
+    std::vector<std::string> order;
+    create();
+    window->hooks().saveCallList = [&] { order.push_back("call list"); };
+    window->hooks().deleteActions = [&] { order.push_back("actions"); };
+    window->hooks().networkDelete = [&] { order.push_back("network"); };
+    window->destroy();
+
+    EXPECT_EQ(order, (std::vector<std::string> { "call list", "actions", "network" }));
+    EXPECT_EQ(view.timerPeriod, 0);
+    EXPECT_FALSE(view.trayPresent);
+    EXPECT_FALSE(hotKey.isRegistered(monitor::RejectHotKeyId));
+    EXPECT_EQ(window->control().access(), nullptr);
+    EXPECT_EQ(driver.released(), std::vector<unsigned> { 1 });
+    EXPECT_FALSE(properties.value("hTarvolinWnd32"));
+    EXPECT_EQ(hookCalls(), (std::vector<HookCall> { { 0, 0 } }));
+}
+
+TEST_F(MainWindowLifecycle, ACopyBesideTheFirstLeavesTheFirstsMarkInPlace)
+{
+    create();
+    properties.preset("hTarvolinWnd32", 0x777); // the first copy, started before
+    window->destroy();
+    EXPECT_EQ(properties.value("hTarvolinWnd32"), 0x777u);
+}
+
+TEST_F(MainWindowLifecycle, EndOfSessionStopsTheMonitorAndKeepsTheCallList)
+{
+    int saved = 0;
+    create();
+    window->hooks().saveCallList = [&] { ++saved; };
+    window->onEndSession();
+    EXPECT_EQ(view.timerPeriod, 0);
+    EXPECT_EQ(window->control().monitor(), nullptr);
+    EXPECT_EQ(driver.released(), std::vector<unsigned> { 1 });
+    EXPECT_EQ(hookCalls(), (std::vector<HookCall> { { 0, 0 } }));
+    EXPECT_EQ(saved, 1);
+}
+
+TEST_F(MainWindowLifecycle, TheWelcomeOfTheFirstStartIsShownOnceWhenItHasAText)
+{
+    settings->NoteTarget[1] = 'E';
+    services.strings.set(2097, "Welcome");
+    for (int id = 2098; id <= 2102; ++id)
+        services.strings.set(id, "");
+    create();
+    ASSERT_EQ(services.messageBox.shown().size(), 1u);
+    EXPECT_EQ(services.messageBox.shown()[0].text, "Welcome");
+    EXPECT_EQ(services.messageBox.shown()[0].caption, "#102");
+}
+
+TEST_F(MainWindowLifecycle, ANetworkClientTakesItsCallsFromTheServerAndRegistersNothing)
+{
+    int loads = 0;
+    window = std::make_unique<monitor::MainWindow>(view, *settings,
+        monitor::MainWindow::Desktop { properties, activation, keys, led, &hotKey }, options,
+        monitor::ListeningMonitor::factory());
+    window->hooks().networkStart = [] { return monitor::NetworkRole::Client; };
+    window->hooks().loadCallList = [&] { ++loads; };
+    settings->NetOption2 = 0;
+    window->create();
+    EXPECT_EQ(window->networkRole(), monitor::NetworkRole::Client);
+    EXPECT_TRUE(driver.registrations().empty());
+    EXPECT_EQ(loads, 1);
+    // Nor does the timer try to register during the first minute.
+    tick(60);
+    EXPECT_TRUE(driver.registrations().empty());
+}
+
+} // namespace
