@@ -64,14 +64,14 @@ std::string CallBuilder::NormaliseNumber(std::string_view number, int zeroPaddin
     return result;
 }
 
-std::string CallBuilder::unknownNumberText() const
+std::string CallBuilder::UnknownNumberText(const callerdata::Settings& settings)
 {
-    return configuredText(m_settings.UnknownNumberText, UnknownNumberTextId);
+    return configuredText(settings.UnknownNumberText, UnknownNumberTextId);
 }
 
-std::string CallBuilder::unknownNameText() const
+std::string CallBuilder::UnknownNameText(const callerdata::Settings& settings)
 {
-    return configuredText(m_settings.UnknownNameText, UnknownCallerTextId);
+    return configuredText(settings.UnknownNameText, UnknownCallerTextId);
 }
 
 std::int32_t CallBuilder::Build(const Incoming& incoming, MonitorState* monitor, CallRecord& call)
@@ -194,7 +194,7 @@ void CallBuilder::Complete(CallRecord& record)
         }
     }
     if (!record.hasNumber() && record.callerNumber() != text(SuppressedNumberTextId))
-        record.setDisplayNumber(unknownNumberText());
+        record.setDisplayNumber(UnknownNumberText(m_settings));
 }
 
 } // namespace monitor

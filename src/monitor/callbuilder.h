@@ -67,8 +67,8 @@ public:
 
     // The texts the settings give for calls without a number, as number and as name (the
     // string table's texts while the settings have none).
-    std::string unknownNumberText() const;
-    std::string unknownNameText() const;
+    static std::string UnknownNumberText(const callerdata::Settings& settings);
+    static std::string UnknownNameText(const callerdata::Settings& settings);
 
 private:
     // The name of a caller without directory entry, and in the German version the display
