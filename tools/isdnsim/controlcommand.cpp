@@ -7,6 +7,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace isdnsim {
 
@@ -37,6 +38,7 @@ bool parseNumber(const std::string& text, uint64_t maximum, uint64_t& value)
 // Options of one verb: those in `valued` take the next argument, those in `flags` stand alone.
 struct Parsed {
     std::map<std::string, std::string> options;
+    std::set<std::string> flags;
     std::vector<std::string> positional;
     // The order the valued options came in (for "info", which may carry several).
     std::vector<std::pair<std::string, std::string>> ordered;
@@ -50,7 +52,7 @@ bool parseArguments(const std::vector<std::string>& arguments, const std::vector
         if (word.size() > 2 && word.rfind("--", 0) == 0) {
             const std::string name = word.substr(2);
             if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
-                parsed.options[name] = "1";
+                parsed.flags.insert(name);
                 continue;
             }
             if (std::find(valued.begin(), valued.end(), name) == valued.end()) {
@@ -147,7 +149,7 @@ Outcome placeCall(
     call.from = parsed.options["from"];
     call.to = parsed.options["to"];
     call.cip = dataCall ? 2 : 1;
-    call.restricted = parsed.options.count("restricted") != 0;
+    call.restricted = parsed.flags.count("restricted") != 0;
     uint64_t cip = call.cip;
     uint64_t controller = 1;
     uint64_t ringSeconds = 30;
