@@ -267,6 +267,10 @@ void Simulator::acceptPeers()
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
+        if (m_peers.size() >= MaximumPeers) {
+            ::close(fd);
+            continue;
+        }
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         const ConnectionId id = m_nextConnection++;

@@ -41,9 +41,19 @@ struct SimulatorOptions {
 //
 //     isdnsim::Simulator sim;                 // free port, one controller, no control socket
 //     sim.start();                            // then write .capi20rc with sim.port()
+//     isdnsim::IncomingCall call;
+//     call.from = "301234567";
+//     call.to = "5551";
 //     isdnsim::CallId id = 0;
-//     sim.placeCall({ .from = "301234567", .to = "5551" }, id);
+//     sim.placeCall(call, id);
 //     sim.waitForCallState(id, isdnsim::CallState::Connected, 2s);
+//
+// Two facts of libcapi20 that every program using it here must respect:
+// - It reads ~/.capi20rc once per process, at its first use: start the simulator and write the
+//   file before that, and keep one simulator for the life of the process.
+// - It keeps the ApplIDs of all processes of the machine in one shared memory table. The
+//   simulators therefore reserve their ids machine-wide (SimulatorOptions::applIdDirectory),
+//   so that test processes running side by side never hand out the same id.
 class Simulator : private ExchangeLink {
 public:
     explicit Simulator(SimulatorOptions options = {});
