@@ -27,6 +27,9 @@ namespace {
 constexpr size_t MaximumPeerBacklog = 4u * 1024 * 1024;
 constexpr size_t MaximumPlayFile = 16u * 1024 * 1024;
 constexpr size_t MaximumControlClients = 32;
+// More remote-CAPI clients than any machine runs applications; beyond it, a client that
+// opens connections in a loop is turned away instead of using up our descriptors.
+constexpr size_t MaximumPeers = 256;
 
 int64_t monotonicMicroseconds()
 {
