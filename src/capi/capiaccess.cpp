@@ -15,7 +15,7 @@ CAPIAccess::CAPIAccess(int, int maxLogicalConnections, int nAnzahlB3Data, int nM
     : m_trace(trace)
     , m_nAnzahlB3Data(nAnzahlB3Data)
     , m_nMaxLenB3Data(nMaxLenB3Data)
-    , m_pWholeMsg(kMessageBufferSize + static_cast<size_t>(std::max(nMaxLenB3Data, 0)))
+    , m_pWholeMsg(kMessageBufferSize + static_cast<size_t>(std::max(nMaxLenB3Data, 0)) + kDriverSlack)
 {
     m_binding = std::make_unique<CAPIFunc>(versionPreference, LoadErrorReport::MessageBox, trace);
     if (!m_binding->valid())

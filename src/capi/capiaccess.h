@@ -20,6 +20,7 @@ class CAPIAccess {
 public:
     // The values the monitor registers with.
     static constexpr int kMessageBuffers = 10;
+    static constexpr size_t kDriverSlack = 4096;
     static constexpr int kMaxLogicalConnections = 1;
     static constexpr int kB3Blocks = 3;
     static constexpr int kB3BlockLength = 2048;
@@ -60,7 +61,9 @@ public:
 
     // The single outgoing message buffer, cleared to zeros. Behind its 180 bytes it keeps
     // room for one B3 data block: libcapi20 copies the block of a DATA_B3_REQ right behind
-    // the message in the caller's buffer before it sends both in one frame.
+    // the message in the caller's buffer before it sends both in one frame. Its remote-CAPI
+    // module also reads well past short messages (seen up to about 2 KB), so a further
+    // kDriverSlack bytes follow that nobody writes.
     std::span<uint8_t, kMessageBufferSize> messageBuffer();
 
 private:
