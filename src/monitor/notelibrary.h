@@ -11,6 +11,8 @@ class NoteLibrary {
 public:
     virtual ~NoteLibrary() = default;
 
+    // Enables the library; the main program's data callbacks go with it.
+    virtual int QuillboxInit() = 0;
     virtual int QuillboxStart() = 0;
     virtual int QuillboxStop() = 0;
     // A phone call for the note program: caller number, called MSN, caller name, service text.
@@ -22,10 +24,12 @@ public:
     virtual int RCODisconnectInd(std::uint16_t reason) = 0;
 };
 
-// The note library before it has been initialised: every export answers as the library does
-// then, with 0, except QuillboxStop, which always succeeds.
+// The note library while the program has none to offer: it cannot be initialised, and every
+// export answers as the library does before initialisation, with 0, except QuillboxStop,
+// which always succeeds.
 class UninitialisedNoteLibrary final : public NoteLibrary {
 public:
+    int QuillboxInit() override { return 0; }
     int QuillboxStart() override { return 0; }
     int QuillboxStop() override { return 1; }
     int RCOCallInd(const char*, const char*, const char*, const char*) override { return 0; }

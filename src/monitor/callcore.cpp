@@ -1,0 +1,282 @@
+#include "monitor/callcore.h"
+
+#include "callerdata/msnentry.h"
+#include "callerdata/settings.h"
+#include "monitor/calllineaction.h"
+#include "monitor/calllistfile.h"
+#include "monitor/callmonitor.h"
+#include "monitor/commandids.h"
+#include "monitor/mainwindow.h"
+#include "monitor/mainwindowview.h"
+#include "monitor/textformat.h"
+#include "platform/clock.h"
+#include "platform/services.h"
+#include "platform/stringtable.h"
+
+#include <type_traits>
+#include <variant>
+
+namespace monitor {
+
+namespace {
+
+// String ids of the double-click messages.
+constexpr int StartFailedId = 1002; // Action "%s" could not be completed. ...
+constexpr int ProgramTitleId = 101;
+
+std::string text(int id)
+{
+    return platform::services().strings->text(id);
+}
+
+} // namespace
+
+CallCore::CallCore(callerdata::Settings& settings, MainWindowView& view,
+    std::filesystem::path programDirectory, ListLayout layout, const callerdata::AreaLookup& areas)
+    : m_settings(settings)
+    , m_view(view)
+    , m_programDirectory(std::move(programDirectory))
+    , m_layout(layout)
+    , m_markers(m_programDirectory)
+    , m_builder(settings, areas, m_markers)
+    , m_extra(std::make_unique<ExtraDisplay>(m_noExtraDisplay, m_extraOptions))
+    , m_notes(std::make_unique<UninitialisedNoteLibrary>())
+{
+}
+
+CallCore::~CallCore() = default;
+
+MonitorFactory CallCore::monitorFactory()
+{
+    return CallMonitor::factory(*this);
+}
+
+void CallCore::attach(MainWindow& window)
+{
+    m_window = &window;
+    m_display = std::make_unique<CallDisplay>(m_view, window.callList(), m_settings, m_builder, m_layout);
+    m_announcer = std::make_unique<CallAnnouncer>(
+        window, m_view, m_settings, *m_display, *m_extra, m_extraOptions, m_seams, *this);
+
+    MainWindowHooks& hooks = window.hooks();
+    hooks.loadCallList = [this] { loadCallList(); };
+    hooks.saveCallList = [this] { saveCallList(); };
+    hooks.formatLine = [this](const CallRecord& call) { return m_display->line(call); };
+    hooks.extraDisplayTick = [this](bool ended) { m_extra->tick(ended); };
+    installNoteLibraryHook();
+    window.setCommandHandler(command::DoubleClick, [this](std::intptr_t) { doubleClick(); });
+    window.setCommandHandler(command::RefreshNames, [this](std::intptr_t) {
+        m_display->refreshNames();
+        m_extra->tick(false);
+    });
+}
+
+void CallCore::setExtraDisplayView(ExtraDisplayView* view)
+{
+    m_extraView = view != nullptr ? view : &m_noExtraDisplay;
+    m_extra->setView(*m_extraView);
+}
+
+void CallCore::setNoteLibrary(std::unique_ptr<NoteLibrary> library)
+{
+    m_hasNoteLibrary = library != nullptr;
+    m_notes = library ? std::move(library) : std::make_unique<UninitialisedNoteLibrary>();
+    m_notesActive = false;
+    installNoteLibraryHook();
+}
+
+void CallCore::installNoteLibraryHook()
+{
+    if (m_window == nullptr)
+        return;
+    // Without a note library the main window has nothing to enable, and says nothing about it.
+    if (!m_hasNoteLibrary) {
+        m_window->hooks().quillboxInit = nullptr;
+        return;
+    }
+    m_window->hooks().quillboxInit = [this] {
+        m_notesActive = m_notes->QuillboxInit() != 0;
+        return m_notesActive;
+    };
+}
+
+MonitorState* CallCore::monitorState() const
+{
+    if (m_window == nullptr)
+        return nullptr;
+    auto* monitor = dynamic_cast<CallMonitor*>(m_window->control().monitor());
+    return monitor != nullptr ? &monitor->monitorState() : nullptr;
+}
+
+std::filesystem::path CallCore::callListFile() const
+{
+    return m_programDirectory / CallListFile::FileName;
+}
+
+void CallCore::loadCallList()
+{
+    if (m_window == nullptr)
+        return;
+    m_window->command(command::ClearList);
+    CallList& list = m_window->callList();
+    CallListFile::Load(
+        callListFile(), CallListFile::Selection::FromSettings(m_settings, *platform::services().clock), list);
+    if (list.empty())
+        return;
+    // The references were written by another run; the entries are found again.
+    CallListFile::LinkDirectory(list, m_settings.directory());
+    m_display->rebuild();
+    m_display->selectLast();
+    m_display->showStatus();
+    m_view.setTrayTip(m_display->trayTip());
+    m_current = list.last();
+}
+
+void CallCore::saveCallList()
+{
+    if (m_window != nullptr)
+        CallListFile::Save(callListFile(), m_window->callList());
+}
+
+std::int32_t CallCore::announce(const callerdata::MsnEntry* msn, std::int32_t decision, MonitorState* monitor)
+{
+    if (!m_announcer)
+        return decision;
+    return m_announcer->Announce(m_current, msn, decision, monitor);
+}
+
+std::int32_t CallCore::BuildAndAnnounce(const CallBuilder::Incoming& incoming, MonitorState& monitor)
+{
+    const std::int32_t decision = m_builder.Build(incoming, &monitor, m_current);
+    return announce(incoming.msn, decision, &monitor);
+}
+
+void CallCore::placeTestCall(TestCall::Dialog dialog)
+{
+    const TestCall::Variant variant = m_testCall.Next(dialog);
+    MonitorState* monitor = monitorState();
+    const std::int32_t decision = m_builder.Build(
+        { variant.callerNumber, TestCall::CalledNumber, variant.service, 0, nullptr }, monitor, m_current);
+    // A test call is never rejected.
+    announce(nullptr, decision, monitor);
+}
+
+void CallCore::announceFromServer(const CallRecord& record)
+{
+    const callerdata::MsnEntry* msn = m_settings.FindMsnEntry(record.calledNumber(), record.Service);
+    if (msn != nullptr && (msn->Attributes & callerdata::MsnEntry::NotWatched) != 0)
+        return;
+    m_current = record;
+    // The directory reference of another machine means nothing here.
+    m_current.DirectoryEntry = 0u;
+    if (announce(msn, record.AutoReject, nullptr) != 0)
+        postCommand(command::Reject, AutomaticReject);
+}
+
+void CallCore::postCommand(int command, std::intptr_t lParam)
+{
+    m_view.postCommand(command, lParam);
+}
+
+void CallCore::ResKlingel()
+{
+    if (m_window != nullptr)
+        m_window->ResKlingel();
+}
+
+void CallCore::showMainWindow()
+{
+    m_view.showNormal();
+}
+
+void CallCore::setStatusText(const std::string& statusText)
+{
+    m_view.setStatusText(MainWindowView::StatusText, statusText);
+}
+
+bool CallCore::noteForwarding() const
+{
+    // The main window enables the library when the settings ask for it; forwarding is on once
+    // the library took its callbacks.
+    return m_notesActive;
+}
+
+const CallRecord* CallCore::selectedRecord() const
+{
+    if (m_window == nullptr)
+        return nullptr;
+    const int selection = m_view.listSelection();
+    const CallList& list = m_window->callList();
+    if (selection < 0 || static_cast<std::size_t>(selection) >= list.count())
+        return nullptr;
+    return &list.at(static_cast<std::size_t>(selection));
+}
+
+void CallCore::onSelectionChanged()
+{
+    if (!m_display)
+        return;
+    if (const CallRecord* record = selectedRecord())
+        m_current = *record;
+    m_display->showStatus();
+}
+
+std::optional<std::uint32_t> CallCore::lineColour(int index) const
+{
+    return m_display ? m_display->lineColour(index) : std::nullopt;
+}
+
+void CallCore::onRightClick()
+{
+    const CallRecord* record = selectedRecord();
+    if (record == nullptr)
+        return;
+    const auto action = CallLineAction::RightClick(m_settings, *record);
+    if (const auto* dial = std::get_if<CallLineAction::Dial>(&action)) {
+        m_dialNumber = dial->number;
+        postCommand(command::Dial, reinterpret_cast<std::intptr_t>(m_dialNumber.c_str()));
+    }
+}
+
+void CallCore::startProgram(const std::string& commandLine, const std::string& number, bool confirm)
+{
+    CallLineAction::StartProgram start { commandLine, number, confirm };
+    const std::string shown = start.expanded();
+    if (confirm
+        && m_window->messageBox(formatText(text(CallLineAction::ConfirmStartId), { shown }),
+               text(CallLineAction::ConfirmCaptionId), platform::MessageIcon::Question,
+               platform::MessageButtons::YesNo)
+            != platform::MessageAnswer::Yes)
+        return;
+    if (!m_seams.startProgram || !m_seams.startProgram(commandLine, number))
+        m_window->messageBox(formatText(text(StartFailedId), { shown }), text(ProgramTitleId),
+            platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+}
+
+void CallCore::doubleClick()
+{
+    const CallRecord* record = selectedRecord();
+    if (record == nullptr || m_window == nullptr)
+        return;
+    const auto action = CallLineAction::DoubleClick(m_settings, *record);
+    std::visit(
+        [&](const auto& chosen) {
+            using Chosen = std::decay_t<decltype(chosen)>;
+            if constexpr (std::is_same_v<Chosen, CallLineAction::OpenEntry>) {
+                postCommand(command::ActualEntry, 0);
+            } else if constexpr (std::is_same_v<Chosen, CallLineAction::StartProgram>) {
+                startProgram(chosen.commandLine, chosen.number, chosen.confirm);
+            } else if constexpr (std::is_same_v<Chosen, CallLineAction::CdLookup>) {
+                postCommand(command::CdLookup, reinterpret_cast<std::intptr_t>(record));
+            } else if constexpr (std::is_same_v<Chosen, CallLineAction::Dial>) {
+                m_dialNumber = chosen.number;
+                postCommand(command::Dial, reinterpret_cast<std::intptr_t>(m_dialNumber.c_str()));
+            } else if constexpr (std::is_same_v<Chosen, CallLineAction::Message>) {
+                m_window->messageBox(text(chosen.textId), text(chosen.captionId),
+                    platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+            }
+        },
+        action);
+}
+
+} // namespace monitor

@@ -1,0 +1,122 @@
+// The status bar's texts about the selected call and the tip of the tray icon.
+
+#include "callerdata/msnentry.h"
+#include "callerdata/settings.h"
+#include "calltestsupport.h"
+#include "monitor/callrecord.h"
+#include "monitor/callstatustext.h"
+#include "support/fakescreen.h"
+#include "support/scopedservices.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using monitor::CallRecord;
+using monitor::CallStatusText;
+
+namespace {
+
+class CallStatusTextTest : public testing::Test {
+protected:
+    CallStatusTextTest()
+    {
+        calltest::setCallTexts(services.strings);
+        services.clock.set(now);
+        settings = std::make_unique<callerdata::Settings>(dir.path(), screen);
+        callerdata::setFixedText(settings->UnknownNameText, "no name");
+    }
+
+    CallRecord record(std::string_view number, std::string_view display, std::string_view name,
+        std::uint16_t service = 1, std::string_view called = "")
+    {
+        CallRecord r = CallRecord::Cleared();
+        r.setCallerNumber(number);
+        r.setDisplayNumber(display);
+        r.setCallerName(name);
+        r.setCalledNumber(called);
+        r.Service = service;
+        r.CallTime = static_cast<std::uint32_t>(calltest::localInstant(2024, 3, 11, 9, 5));
+        return r;
+    }
+
+    void addMsn(std::string_view number, std::string_view shortName)
+    {
+        callerdata::MsnEntry msn = callerdata::MsnEntry::Cleared();
+        callerdata::setFixedText(msn.Number, number);
+        callerdata::setFixedText(msn.ShortName, shortName);
+        settings->msnEntries().Add(&msn);
+    }
+
+    testsupport::ScopedServices services;
+    calltest::ScopedTimeZone zone;
+    testsupport::TempDir dir;
+    testsupport::FakeScreen screen;
+    std::unique_ptr<callerdata::Settings> settings;
+    // Monday 2024-03-11, 10:00 local time.
+    const std::int64_t now = calltest::localInstant(2024, 3, 11, 10, 0);
+};
+
+TEST_F(CallStatusTextTest, StatusOfFirstAndSecondCall)
+{
+    CallRecord call = record("0401234", "0401234", "Hanse");
+    callerdata::CallerEntry entry = calltest::entry("0401234", "Hanse");
+    callerdata::setFixedText(entry.Notes, "Rueckruf erbeten\r\nab 14 Uhr");
+    entry.CallCount = 1;
+    entry.LastCall = static_cast<std::uint32_t>(now);
+
+    auto fields = CallStatusText::ForSelection(&call, &entry);
+    EXPECT_EQ(fields.text, "Rueckruf erbeten  ab 14 Uhr");
+    EXPECT_EQ(fields.calls, "1 Call");
+
+    callerdata::setFixedText(entry.Notes, "");
+    entry.CallCount = 2;
+    entry.PreviousCall = static_cast<std::uint32_t>(calltest::localInstant(2024, 3, 11, 9, 5));
+    fields = CallStatusText::ForSelection(&call, &entry);
+    EXPECT_EQ(fields.text, "2 Calls, previous at 11.03.24 at 09:05 Uhr (today)");
+    EXPECT_EQ(fields.calls, "2 Calls");
+
+    entry.PreviousCall = static_cast<std::uint32_t>(calltest::localInstant(2024, 3, 10, 23, 30));
+    EXPECT_EQ(CallStatusText::ForSelection(&call, &entry).text,
+        "2 Calls, previous at 10.03.24 at 23:30 Uhr (yesterday)");
+
+    // Older calls count the days as the number of whole days passed, plus one.
+    entry.PreviousCall = static_cast<std::uint32_t>(calltest::localInstant(2024, 3, 6, 9, 0));
+    EXPECT_EQ(CallStatusText::ForSelection(&call, &entry).text,
+        "2 Calls, previous at 06.03.24 at 09:00 Uhr (6 days ago)");
+}
+
+TEST_F(CallStatusTextTest, StatusWithoutEntryOrSelection)
+{
+    const CallRecord unknown = record("0201123456", "(0201)123456", "<Essen>");
+    auto fields = CallStatusText::ForSelection(&unknown, nullptr);
+    EXPECT_EQ(fields.text, "");
+    EXPECT_EQ(fields.calls, "1 Call");
+
+    const CallRecord anonymous = record("<unknown>", "no number", "<unknown>");
+    EXPECT_EQ(CallStatusText::ForSelection(&anonymous, nullptr).calls, "");
+
+    fields = CallStatusText::ForSelection(nullptr, nullptr);
+    EXPECT_EQ(fields.text, "");
+    EXPECT_EQ(fields.calls, "");
+}
+
+TEST_F(CallStatusTextTest, NoteLineIsCutAndFlattened)
+{
+    EXPECT_EQ(CallStatusText::NoteLine("a\r\nb\r\n"), "a  b  ");
+    EXPECT_EQ(CallStatusText::NoteLine(std::string(100, 'n')), std::string(79, 'n'));
+    EXPECT_EQ(CallStatusText::NoteLine("end\r"), "end ");
+}
+
+TEST_F(CallStatusTextTest, TrayTipNamesTheCallerOrItsNumber)
+{
+    addMsn("5", "Privat");
+    EXPECT_EQ(
+        CallStatusText::TrayTip(record("0401234", "0401234", "Hanse", 1, "5"), *settings), "Hanse->Privat");
+    EXPECT_EQ(CallStatusText::TrayTip(record("0201123456", "(0201)123456", "<Essen>", 1, "77"), *settings),
+        "(0201)123456->77");
+    settings->ShowCalledNumber = 0;
+    EXPECT_EQ(CallStatusText::TrayTip(record("0201123456", "", "<Essen>", 1, "77"), *settings), "0201123456");
+}
+
+} // namespace
