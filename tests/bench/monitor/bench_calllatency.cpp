@@ -1,0 +1,253 @@
+// How fast the monitor answers an incoming call, end to end through the real libcapi20 and the
+// simulated exchange: from isdnsim sending CONNECT_IND to it receiving the monitor's first
+// response (ALERT_REQ: the fake exchange is an AVM card and the reject key is on), both taken
+// from the simulator's event log, and from CONNECT_IND to the call's line being added to the
+// list. The program's loop runs in one of two ways:
+//
+//   signal   the CAPI library's descriptor is watched, as the Qt window does, and a readable
+//            descriptor dispatches at once; the 150 ms timer runs as well
+//   polling  the 150 ms timer alone, which dispatches on every second tick
+//
+// Each run places 100 calls; the counters are the median and the worst of them in milliseconds.
+
+#include "callerdata/arealookup.h"
+#include "callerdata/settings.h"
+#include "isdnsim/simulator.h"
+#include "monitor/callcore.h"
+#include "monitor/mainwindow.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "support/fakedesktopproperties.h"
+#include "support/fakeglobalhotkey.h"
+#include "support/fakekeyboardled.h"
+#include "support/fakekeystate.h"
+#include "support/fakestringtable.h"
+#include "support/fakewindowactivation.h"
+#include "support/scriptedmessagebox.h"
+#include "support/tempdir.h"
+#include "unit/monitor/fakemainwindowview.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono;
+
+namespace {
+
+int64_t wallMicroseconds()
+{
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// One simulator for the process, configured before libcapi20 is first used.
+struct Exchange {
+    Exchange()
+    {
+        isdnsim::SimulatorOptions options;
+        options.lineRate = 0;
+        simulator = std::make_unique<isdnsim::Simulator>(options);
+        if (!simulator->start().ok())
+            return;
+        std::ofstream rc(home.path() / ".capi20rc");
+        rc << "REMOTE fritzbox 127.0.0.1 " << simulator->port() << "\nTRACELEVEL 0\n";
+        rc.close();
+        ::setenv("HOME", home.path().c_str(), 1);
+        started = true;
+    }
+    static Exchange& instance()
+    {
+        static Exchange exchange;
+        return exchange;
+    }
+
+    testsupport::TempDir home;
+    std::unique_ptr<isdnsim::Simulator> simulator;
+    bool started = false;
+};
+
+enum class Loop { Signal, Polling };
+
+// The main window with the call core over a fake view, and the program's loop around it.
+class Program {
+public:
+    explicit Program(Loop loop)
+        : m_loop(loop)
+        , m_saved(platform::services())
+    {
+        platform::services().messageBox = &m_messageBox;
+        platform::services().strings = &m_strings;
+        settings = std::make_unique<callerdata::Settings>(m_dir.path(), m_screen);
+        settings->Language = 1;
+        settings->NoteTarget[1] = '\0';
+        monitor::MainWindow::Options options;
+        options.programDirectory = m_dir.path();
+        options.sharedMemoryName = "/TarvolinBench-" + std::to_string(::getpid());
+        core = std::make_unique<monitor::CallCore>(
+            *settings, view, m_dir.path(), monitor::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
+        window = std::make_unique<monitor::MainWindow>(view, *settings,
+            monitor::MainWindow::Desktop { m_properties, m_activation, m_keys, m_led, &m_hotKey }, options,
+            core->monitorFactory());
+        core->attach(*window);
+        window->create();
+        m_nextTick = steady_clock::now();
+    }
+    ~Program()
+    {
+        window.reset();
+        core.reset();
+        platform::services() = m_saved;
+    }
+
+    bool listening() const { return window->control().monitor() != nullptr; }
+
+    // Runs the loop until `done` holds or `timeout` passes; after every step that may have
+    // added a list line, the time of the first new line is taken.
+    bool runUntil(const std::function<bool()>& done, milliseconds timeout)
+    {
+        const auto end = steady_clock::now() + timeout;
+        while (!done()) {
+            if (steady_clock::now() > end)
+                return false;
+            step(end);
+            if (view.lines.size() > m_linesSeen && m_lineTime == 0) {
+                m_lineTime = wallMicroseconds();
+                m_linesSeen = view.lines.size();
+            }
+        }
+        return true;
+    }
+
+    void expectLine()
+    {
+        m_linesSeen = view.lines.size();
+        m_lineTime = 0;
+    }
+    int64_t lineTime() const { return m_lineTime; }
+
+    std::unique_ptr<callerdata::Settings> settings;
+    monitortest::FakeMainWindowView view;
+    std::unique_ptr<monitor::CallCore> core;
+    std::unique_ptr<monitor::MainWindow> window;
+
+private:
+    // One turn of the loop, waiting no longer than `until`.
+    void step(steady_clock::time_point until)
+    {
+        const auto now = steady_clock::now();
+        const auto wakeUp = std::min(m_nextTick, until);
+        if (now >= m_nextTick) {
+            window->OnTimer();
+            m_nextTick += milliseconds(monitor::MainWindow::TimerPeriod);
+        } else if (m_loop == Loop::Signal && view.watchedDescriptor >= 0) {
+            pollfd fd { view.watchedDescriptor, POLLIN, 0 };
+            const auto wait = duration_cast<milliseconds>(wakeUp - now).count() + 1;
+            if (::poll(&fd, 1, static_cast<int>(wait)) > 0)
+                window->onCapiReadable();
+        } else {
+            std::this_thread::sleep_until(wakeUp);
+        }
+        view.deliverPosted([this](int command, intptr_t lParam) {
+            if (window->handles(command))
+                window->command(command, lParam);
+        });
+    }
+
+    Loop m_loop;
+    platform::Services m_saved;
+    testsupport::ScriptedMessageBox m_messageBox;
+    testsupport::FakeStringTable m_strings;
+    testsupport::TempDir m_dir;
+    platform::FixedScreen m_screen;
+    testsupport::FakeDesktopProperties m_properties;
+    testsupport::FakeWindowActivation m_activation;
+    testsupport::FakeKeyState m_keys;
+    testsupport::FakeKeyboardLed m_led;
+    testsupport::FakeGlobalHotKey m_hotKey;
+    steady_clock::time_point m_nextTick;
+    size_t m_linesSeen = 0;
+    int64_t m_lineTime = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_FirstResponse(benchmark::State& state)
+{
+    Exchange& exchange = Exchange::instance();
+    if (!exchange.started) {
+        state.SkipWithError("the simulator did not start");
+        return;
+    }
+    isdnsim::Simulator& sim = *exchange.simulator;
+    sim.reset();
+    Program program(state.range(0) == 0 ? Loop::Signal : Loop::Polling);
+    // The LISTEN_CONF arrives.
+    program.runUntil([] { return false; }, 400ms);
+    if (!program.listening()) {
+        state.SkipWithError("the monitor did not come up");
+        return;
+    }
+
+    constexpr int Calls = 100;
+    // Calls come at any moment of the timer's cycle: each waits a different part of the 300 ms
+    // between two polls (spread evenly, in an order that does not follow the cycle).
+    std::vector<int> phase(Calls);
+    for (int i = 0; i < Calls; ++i)
+        phase[static_cast<size_t>(i)] = (i * 37) % Calls * 3;
+    std::vector<double> response;
+    std::vector<double> line;
+    for (auto _ : state) {
+        for (int i = 0; i < Calls; ++i) {
+            program.runUntil([] { return false; }, milliseconds(phase[static_cast<size_t>(i)]));
+            const uint64_t from = sim.events().nextSequence();
+            isdnsim::IncomingCall call;
+            call.from = "30123456" + std::to_string(i % 10);
+            call.to = "5551";
+            call.cip = 16;
+            isdnsim::CallId id = 0;
+            program.expectLine();
+            if (!sim.placeCall(call, id).ok()) {
+                state.SkipWithError("the call could not be placed");
+                return;
+            }
+            const auto indication = sim.waitForMessage("CONNECT_IND", from, 2s, id);
+            bool answered = false;
+            program.runUntil(
+                [&] {
+                    answered = sim.call(id) && sim.call(id)->alerted && program.lineTime() != 0;
+                    return answered;
+                },
+                2s);
+            const auto alert = sim.waitForMessage("ALERT_REQ", from, 1s, id);
+            if (!indication || !alert || !answered) {
+                state.SkipWithError("a call was not answered");
+                return;
+            }
+            response.push_back(static_cast<double>(alert->timeUs - indication->timeUs) / 1000.0);
+            line.push_back(static_cast<double>(program.lineTime() - indication->timeUs) / 1000.0);
+
+            (void)sim.hangup(id);
+            program.runUntil([&] { return !program.window->ring().ringing; }, 2s);
+        }
+    }
+    state.counters["response_median_ms"] = median(response);
+    state.counters["response_worst_ms"] = *std::max_element(response.begin(), response.end());
+    state.counters["line_median_ms"] = median(line);
+    state.counters["line_worst_ms"] = *std::max_element(line.begin(), line.end());
+    state.counters["calls"] = static_cast<double>(response.size());
+}
+
+BENCHMARK(BM_FirstResponse)->ArgName("polling")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
