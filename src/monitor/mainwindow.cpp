@@ -135,7 +135,11 @@ void MainWindow::create()
     m_lookupQueue.Clear();
 
     m_windowId = m_view.windowId();
-    platform::SingleInstance(m_desktop.properties, m_desktop.activation).announce(m_windowId);
+    // A copy started beside a running one (SERVICE) leaves the first one's mark in place:
+    // taking it over would leave the first copy unfindable once this one ends.
+    platform::SingleInstance instance(m_desktop.properties, m_desktop.activation);
+    if (auto running = instance.runningWindow(); !running || *running == m_windowId)
+        instance.announce(m_windowId);
     m_view.setTitle(text(101));
 
     m_sharedData = std::make_unique<TarvolinData>(

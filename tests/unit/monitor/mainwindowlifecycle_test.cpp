@@ -191,10 +191,18 @@ TEST_F(MainWindowLifecycle, ShutdownReleasesEverythingInOrder)
 
 TEST_F(MainWindowLifecycle, ACopyBesideTheFirstLeavesTheFirstsMarkInPlace)
 {
+    // The first copy, started before.
+    properties.preset("hTarvolinWnd32", 0x777);
+    activation.openWindow(0x777);
     create();
-    properties.preset("hTarvolinWnd32", 0x777); // the first copy, started before
+    EXPECT_EQ(properties.value("hTarvolinWnd32"), 0x777u);
     window->destroy();
     EXPECT_EQ(properties.value("hTarvolinWnd32"), 0x777u);
+
+    // A mark that a crashed copy left behind is taken over.
+    activation.closeWindow(0x777);
+    create();
+    EXPECT_EQ(properties.value("hTarvolinWnd32"), view.id);
 }
 
 TEST_F(MainWindowLifecycle, EndOfSessionStopsTheMonitorAndKeepsTheCallList)

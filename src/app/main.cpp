@@ -1,0 +1,166 @@
+// tarvol32: the caller-identification monitor. The entry runs the program's start in its order
+// (command line, single instance, settings, language, resource library), builds the main
+// window, runs the message loop and takes everything down again in the reverse order.
+
+#include "callerdata/settings.h"
+#include "monitor/commandline.h"
+#include "monitor/listeningmonitor.h"
+#include "monitor/mainwindow.h"
+#include "monitor/programstart.h"
+#include "platform/desktopproperties.h"
+#include "platform/desktopservices.h"
+#include "platform/programdirectory.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "platform/x11connection.h"
+#include "platform/x11globalhotkey.h"
+#include "reslib/resourcelibrary.h"
+#include "ui/qtmainwindow.h"
+#include "ui/qtmessagebox.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The end of the session reaches a Linux program as a signal (SIGTERM from the session or the
+// service manager, SIGHUP when its terminal goes, SIGINT from the keyboard). The handler only
+// writes to a pipe; the event loop reads it and ends the session on the window's thread.
+int endSessionPipe[2] = { -1, -1 };
+
+extern "C" void onEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(endSessionPipe[1], &byte, 1);
+}
+
+void catchEndSignals()
+{
+    if (pipe2(endSessionPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action { };
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : { SIGTERM, SIGINT, SIGHUP })
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Tarvolin"));
+
+    ui::QtMessageBox messageBox;
+    platform::Services& services = platform::services();
+    platform::MessageBox* consoleBox = services.messageBox;
+    services.messageBox = &messageBox;
+
+    const monitor::CommandLine commandLine = monitor::CommandLine::fromArguments(argc, argv);
+    // Without the trace the start-up shows the wait cursor.
+    if (!commandLine.debug)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        bool active;
+        void operator()()
+        {
+            if (active)
+                QApplication::restoreOverrideCursor();
+            active = false;
+        }
+    } restoreCursor { !commandLine.debug };
+
+    const QRect screenArea
+        = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect();
+    const platform::FixedScreen screen = screenArea.isValid()
+        ? platform::FixedScreen(screenArea.width(), screenArea.height())
+        : platform::FixedScreen();
+    platform::DesktopServices& desktop = platform::desktopServices();
+
+    monitor::ProgramStart start(commandLine,
+        { *desktop.properties, *desktop.activation, *desktop.commands, screen, platform::programDirectory(),
+            platform::executableDirectory() });
+    switch (start.run()) {
+    case monitor::ProgramStart::Outcome::HandedOver:
+        return 0;
+    case monitor::ProgramStart::Outcome::MissingLibrary:
+        return 1;
+    case monitor::ProgramStart::Outcome::Run:
+        break;
+    }
+    std::unique_ptr<callerdata::Settings> settings = std::move(start.settings());
+    std::unique_ptr<reslib::ResourceLibrary> resources = std::move(start.resources());
+    platform::StringTable* noTexts = services.strings;
+    services.strings = resources.get();
+
+    catchEndSignals();
+    {
+        ui::QtMainWindow view;
+        view.setResources(resources.get());
+        messageBox.setParent(&view);
+        platform::X11GlobalHotKey hotKey(platform::X11Connection::open());
+
+        monitor::MainWindow::Options options;
+        options.programDirectory = platform::programDirectory();
+        options.traceSwitch = commandLine.debug;
+        options.largeLayout = !commandLine.noLarge;
+        options.menu = resources->menu(reslib::kMainMenuId);
+        options.setKeyboardHook = resources->keyboardHookSetter();
+        monitor::MainWindow window(view, *settings,
+            { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey }, options,
+            monitor::ListeningMonitor::factory());
+        view.attach(&window);
+
+        // The end of the session may come at any time, also while a message box of the start-up
+        // is open: the boxes are closed, so that the loops they run end as well.
+        bool sessionEnded = false;
+        std::unique_ptr<QSocketNotifier> endSession;
+        if (endSessionPipe[0] >= 0) {
+            endSession = std::make_unique<QSocketNotifier>(endSessionPipe[0], QSocketNotifier::Read);
+            QObject::connect(endSession.get(), &QSocketNotifier::activated, &view, [&] {
+                char bytes[16];
+                while (read(endSessionPipe[0], bytes, sizeof bytes) > 0) { }
+                if (sessionEnded)
+                    return;
+                sessionEnded = true;
+                window.onEndSession();
+                while (QWidget* modal = QApplication::activeModalWidget()) {
+                    modal->close();
+                    if (QApplication::activeModalWidget() == modal)
+                        break;
+                }
+                view.quit();
+            });
+        }
+
+        window.create();
+        view.watchHotKey(&hotKey);
+        desktop.properties->set(
+            platform::property::MainWindowOld, view.windowId(), platform::DesktopProperties::Type::Window);
+        restoreCursor();
+
+        // A quit asked for while the window was being built (a message box answered at start-up,
+        // the end of the session) has already ended the loop it was meant for.
+        if (!window.quitting() && !sessionEnded)
+            QApplication::exec();
+
+        endSession.reset();
+        view.watchHotKey(nullptr);
+        window.destroy();
+        view.attach(nullptr);
+        messageBox.setParent(nullptr);
+    }
+
+    // Written when they changed.
+    settings.reset();
+    services.strings = noTexts;
+    resources.reset();
+    services.messageBox = consoleBox;
+    return 0;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "monitor/mainwindowview.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QSocketNotifier;
+class QTimer;
+
+namespace monitor {
+class MainWindow;
+}
+
+namespace platform {
+class GlobalHotKey;
+}
+
+namespace reslib {
+class ResourceLibrary;
+}
+
+namespace ui {
+
+class DesktopWindowFlasher;
+
+// The main window on the screen: it realises MainWindowView with Qt widgets and hands every
+// event to the MainWindow logic: the 150 ms timer, the menu, the accelerators, the tray icon,
+// the window's own messages, commands from other programs (the keyboard hook, a second copy),
+// the CAPI library's descriptor and the global hot key's X connection.
+class QtMainWindow final : public QMainWindow,
+                           public monitor::MainWindowView,
+                           public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    // Commands that other programs may send to the window: F11 and Escape from the keyboard
+    // hook, and the restore asked for by a second copy. Everything else is the program's own.
+    static constexpr int OutsideCommands[] = { 971, 972, 4455 };
+
+    QtMainWindow();
+    ~QtMainWindow() override;
+
+    // The logic that gets the events; the window does nothing before it is attached.
+    void attach(monitor::MainWindow* logic) { m_logic = logic; }
+    // The resource library whose dialog templates the window realises.
+    void setResources(const reslib::ResourceLibrary* resources) { m_resources = resources; }
+    // The global hot key, whose X connection the window watches.
+    void watchHotKey(platform::GlobalHotKey* hotKey);
+
+    // MainWindowView
+    platform::WindowId windowId() const override;
+    void setTitle(const std::string& title) override;
+    std::string title() const override;
+    void setClientSize(int width, int height) override;
+    void moveTo(int left, int top) override;
+    Placement placement() const override;
+    void showNormal() override;
+    void hideToTray() override;
+    bool isHidden() const override;
+    bool isIconic() const override;
+    bool isActive() const override;
+    void setAlwaysOnTop(bool onTop) override;
+    void setEnabled(bool enabled) override;
+    void quit() override;
+    void installMenu(const reslib::MenuTemplate& menu) override;
+    void setMenuItemEnabled(int command, bool enabled) override;
+    void setMenuItemChecked(int command, bool checked) override;
+    void buildPanes(bool largeLayout, bool statusBar) override;
+    void setCaptionColour(uint32_t colour) override;
+    void setStatusText(int field, const std::string& text) override;
+    int listCount() const override;
+    std::string listLine(int index) const override;
+    void addListLine(const std::string& line) override;
+    void removeListLine(int index) override;
+    void clearList() override;
+    int listSelection() const override;
+    void selectListLine(int index) override;
+    void focusList() override;
+    void addTrayIcon(int icon, const std::string& tip) override;
+    void setTrayIcon(int icon) override;
+    void setTrayTip(const std::string& tip) override;
+    void removeTrayIcon() override;
+    void beep() override;
+    void collectDesktopWindows() override;
+    void setDesktopWindowsHidden(bool hidden) override;
+    bool openDocument(const std::filesystem::path& file) override;
+    void startTimer(int milliseconds) override;
+    void stopTimer() override;
+    void postCommand(int command, intptr_t lParam) override;
+    void processEvents() override;
+    void watchCapiDescriptor(int fd) override;
+    int runDialog(int id, monitor::DialogProcedure& procedure) override;
+    std::unique_ptr<monitor::DialogHost> openDialog(int id, monitor::DialogProcedure& procedure) override;
+
+    // For tests and screenshots: the widgets as they are.
+    QListWidget* list() const { return m_list; }
+    QLabel* statusField(int field) const;
+    QLabel* captionPane() const { return m_caption; }
+    QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
+    int currentTrayIcon() const { return m_trayIconId; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    void installAccelerators();
+    void applyAlwaysOnTop();
+    void onTimer();
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void onCapiReadable();
+
+    monitor::MainWindow* m_logic = nullptr;
+    const reslib::ResourceLibrary* m_resources = nullptr;
+    QTimer* m_timer = nullptr;
+    QListWidget* m_list = nullptr;
+    QLabel* m_caption = nullptr;
+    std::map<int, QLabel*> m_statusFields;
+    std::map<int, QAction*> m_actions;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    int m_trayIconId = 0;
+    std::unique_ptr<QSocketNotifier> m_capiNotifier;
+    int m_capiSignals = 0;
+    std::unique_ptr<QSocketNotifier> m_hotKeyNotifier;
+    platform::GlobalHotKey* m_hotKey = nullptr;
+    std::unique_ptr<DesktopWindowFlasher> m_flasher;
+    QSize m_requestedSize;
+    bool m_quitting = false;
+    bool m_alwaysOnTop = false;
+    uint32_t m_commandAtom = 0;
+};
+
+} // namespace ui

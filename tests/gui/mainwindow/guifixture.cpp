@@ -1,0 +1,255 @@
+#include "gui/mainwindow/guifixture.h"
+
+#include "platform/desktopproperties.h"
+#include "reslib/resourcetypes.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace guitest {
+
+namespace {
+
+int applicationArgc = 1;
+char applicationName[] = "test_mainwindow_gui";
+char* applicationArgv[] = { applicationName, nullptr };
+
+// A port on the loopback that nobody uses now, kept for the exchange of this process.
+uint16_t freePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace
+
+void GuiEnvironment::SetUp()
+{
+    xvfb = std::make_unique<testsupport::XvfbServer>();
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    home = std::make_unique<testsupport::TempDir>();
+    port = freePort();
+    std::ofstream(home->path() / ".capi20rc") << "REMOTE fritzbox 127.0.0.1 " << port << "\nTRACELEVEL 0\n";
+    setenv("HOME", home->path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home->path().c_str(), 1);
+    application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    english = reslib::ResourceLibrary::load(reslib::Language::English, TARVOLIN_BIN_DIR).library;
+    ASSERT_NE(english, nullptr);
+    startExchange();
+}
+
+void GuiEnvironment::TearDown()
+{
+    exchange.reset();
+    english.reset();
+    application.reset();
+    home.reset();
+    // The desktop services keep their X connection for the life of the process, and Xlib ends a
+    // process whose server goes away under it: the server ends with the process instead (it is
+    // started to follow its parent).
+    [[maybe_unused]] auto* server = xvfb.release();
+}
+
+void GuiEnvironment::stopExchange()
+{
+    exchange.reset();
+}
+
+void GuiEnvironment::startExchange()
+{
+    isdnsim::SimulatorOptions options;
+    options.port = port;
+    exchange = std::make_unique<isdnsim::Simulator>(options);
+    const auto started = exchange->start();
+    ASSERT_TRUE(started.ok()) << started.error;
+}
+
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void runFor(std::chrono::milliseconds time)
+{
+    runUntil([] { return false; }, time);
+}
+
+size_t applications()
+{
+    return GuiEnvironment::exchange ? GuiEnvironment::exchange->status().applications.size() : 0;
+}
+
+bool listening()
+{
+    if (!GuiEnvironment::exchange)
+        return false;
+    for (const auto& application : GuiEnvironment::exchange->status().applications) {
+        if (!application.listens.empty())
+            return true;
+    }
+    return false;
+}
+
+Child::Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+    const std::filesystem::path& output)
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable)
+        variables.emplace_back(*variable);
+    for (const std::string& added : environment) {
+        const std::string name = added.substr(0, added.find('=') + 1);
+        std::erase_if(variables, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+        variables.push_back(added);
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : variables)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(
+        &actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+Child::~Child()
+{
+    if (running()) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool Child::running()
+{
+    if (m_pid <= 0 || m_status)
+        return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> Child::wait(std::chrono::milliseconds timeout)
+{
+    runUntil([this] { return !running(); }, timeout);
+    return m_status;
+}
+
+void Child::terminate()
+{
+    if (running())
+        kill(m_pid, SIGTERM);
+}
+
+int runTool(const std::vector<std::string>& arguments, std::string* output)
+{
+    testsupport::TempDir scratch;
+    Child child(arguments, {}, scratch / "output");
+    const auto status = child.wait(10s);
+    if (output) {
+        std::ifstream in(scratch / "output");
+        *output = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return status.value_or(-1);
+}
+
+// --- the window of the test process ----------------------------------------------------------
+
+std::filesystem::path MainWindowGui::binDirectory()
+{
+    return TARVOLIN_BIN_DIR;
+}
+
+std::vector<std::string> MainWindowGui::programEnvironment(const std::filesystem::path& dataDirectory) const
+{
+    return { "TARVOLIN_DIR=" + dataDirectory.string(), "ASAN_OPTIONS=detect_leaks=0" };
+}
+
+void MainWindowGui::SetUp()
+{
+    if (!GuiEnvironment::exchange)
+        GuiEnvironment::startExchange();
+    GuiEnvironment::exchange->reset();
+    m_savedServices = platform::services();
+    platform::services().messageBox = &messageBox;
+    platform::services().strings = GuiEnvironment::english.get();
+
+    settings = std::make_unique<callerdata::Settings>(dir.path(), screen);
+    settings->Language = reslib::kLanguageEnglish;
+    settings->NoteTarget[1] = '\0';
+    view = std::make_unique<ui::QtMainWindow>();
+    view->setResources(GuiEnvironment::english.get());
+    hotKey = std::make_unique<platform::X11GlobalHotKey>(platform::X11Connection::open());
+    options.programDirectory = dir.path();
+    options.menu = GuiEnvironment::english->menu(reslib::kMainMenuId);
+    options.setKeyboardHook = GuiEnvironment::english->keyboardHookSetter();
+    options.sharedMemoryName = "/TarvolinGuiTest-" + std::to_string(getpid());
+}
+
+void MainWindowGui::create()
+{
+    platform::DesktopServices& desktop = platform::desktopServices();
+    window = std::make_unique<monitor::MainWindow>(*view, *settings,
+        monitor::MainWindow::Desktop {
+            *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, hotKey.get() },
+        options, monitor::ListeningMonitor::factory());
+    view->attach(window.get());
+    window->create();
+    view->watchHotKey(hotKey.get());
+}
+
+void MainWindowGui::TearDown()
+{
+    if (window) {
+        view->watchHotKey(nullptr);
+        window->destroy();
+        view->attach(nullptr);
+        window.reset();
+    }
+    view.reset();
+    hotKey.reset();
+    settings.reset();
+    platform::services() = m_savedServices;
+}
+
+} // namespace guitest

@@ -1,0 +1,114 @@
+#pragma once
+
+// The main window on a real X server (a private Xvfb) with the real libcapi20 talking to an
+// isdnsim exchange of the test process. libcapi20 reads ~/.capi20rc once per process, so every
+// process of this executable gets one exchange port and one home directory; ctest runs each
+// test in a process of its own.
+
+#include "callerdata/settings.h"
+#include "isdnsim/simulator.h"
+#include "monitor/listeningmonitor.h"
+#include "monitor/mainwindow.h"
+#include "platform/desktopservices.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "platform/x11connection.h"
+#include "platform/x11globalhotkey.h"
+#include "reslib/resourcelibrary.h"
+#include "support/scriptedmessagebox.h"
+#include "support/tempdir.h"
+#include "support/xvfbserver.h"
+#include "ui/qtmainwindow.h"
+
+#include <QApplication>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace guitest {
+
+using namespace std::chrono_literals;
+
+// The process-wide pieces: the X server, the Qt application, the exchange and the home
+// directory with the .capi20rc that names the exchange's port.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stops the exchange (the port stays reserved for this process) and starts it again.
+    static void stopExchange();
+    static void startExchange();
+
+    static inline std::unique_ptr<testsupport::XvfbServer> xvfb;
+    static inline std::unique_ptr<QApplication> application;
+    static inline std::unique_ptr<testsupport::TempDir> home;
+    static inline std::unique_ptr<isdnsim::Simulator> exchange;
+    static inline uint16_t port = 0;
+    static inline std::unique_ptr<reslib::ResourceLibrary> english;
+};
+
+// Handles Qt's events until `done` says so or the time is up; true when it was done.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+// Handles Qt's events for a while.
+void runFor(std::chrono::milliseconds time);
+
+// Whether an application of the exchange listens (the monitor is registered and listening).
+bool listening();
+size_t applications();
+
+// A program started by the test (tarvol32, xdotool), with its own environment additions.
+class Child {
+public:
+    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+        const std::filesystem::path& output);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    // Waits for the end while Qt's events are handled; the exit code, empty when it did not end.
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    bool running();
+    void terminate();
+
+private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// Runs a short X client (xdotool, xprop) to its end while the window keeps handling events.
+int runTool(const std::vector<std::string>& arguments, std::string* output = nullptr);
+
+// The main window of the test process: the real Qt view, the real desktop services, the
+// English resource library, a scripted message box, in a program directory of its own.
+class MainWindowGui : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void create();
+    // Where tarvol32 and its resource libraries are.
+    static std::filesystem::path binDirectory();
+    // The environment a tarvol32 started by the test runs in.
+    std::vector<std::string> programEnvironment(const std::filesystem::path& dataDirectory) const;
+
+    testsupport::TempDir dir;
+    testsupport::ScriptedMessageBox messageBox;
+    platform::FixedScreen screen;
+    std::unique_ptr<callerdata::Settings> settings;
+    std::unique_ptr<ui::QtMainWindow> view;
+    std::unique_ptr<platform::X11GlobalHotKey> hotKey;
+    monitor::MainWindow::Options options;
+    std::unique_ptr<monitor::MainWindow> window;
+
+private:
+    platform::Services m_savedServices {};
+};
+
+} // namespace guitest

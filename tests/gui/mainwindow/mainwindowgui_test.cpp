@@ -1,0 +1,227 @@
+// The main window in this process, on Xvfb, monitoring an isdnsim exchange through the real
+// libcapi20: start-up, the retries while the exchange is missing, deactivation, the line check,
+// the keys that reject a call, the keyboard hook and the Scroll-Lock LED.
+
+#include "gui/mainwindow/guifixture.h"
+#include "monitor/commandids.h"
+#include "monitor/linecheckwindow.h"
+#include "platform/desktopproperties.h"
+#include "platform/keyboardled.h"
+#include "platform/windowcommandsender.h"
+#include "ui/qtdialoghost.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace guitest {
+namespace {
+
+namespace command = monitor::command;
+
+std::vector<std::string> listLines(const ui::QtMainWindow& view)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < view.listCount(); ++i)
+        lines.push_back(view.listLine(i));
+    return lines;
+}
+
+const std::string WaitingLine = "** CAPI-interface not ready - please wait **";
+
+} // namespace
+
+TEST_F(MainWindowGui, TheWindowComesUpAnnouncedAndListeningAtTheExchange)
+{
+    create();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 5s));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Tarvolin"));
+    EXPECT_EQ(view->statusField(2520)->text(), QStringLiteral("0"));
+
+    std::string root;
+    ASSERT_EQ(runTool({ "xprop", "-root", "hTarvolinWnd32" }, &root), 0);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "0x%x", static_cast<unsigned>(view->winId()));
+    EXPECT_NE(root.find(expected), std::string::npos) << root;
+
+    const auto status = GuiEnvironment::exchange->status();
+    ASSERT_EQ(status.applications.size(), 1u);
+    ASSERT_EQ(status.applications[0].listens.size(), 1u);
+    EXPECT_EQ(status.applications[0].listens[0].cipMask, 0x1FFF03FFu);
+    EXPECT_EQ(status.applications[0].listens[0].infoMask, 0x3Fu);
+}
+
+TEST_F(MainWindowGui, StartUpRetriesWaitForAnExchangeThatComesLater)
+{
+    GuiEnvironment::stopExchange();
+    create();
+    runFor(3s);
+    const auto waiting = listLines(*view);
+    ASSERT_FALSE(waiting.empty());
+    for (const std::string& line : waiting)
+        EXPECT_EQ(line, WaitingLine);
+    EXPECT_EQ(window->control().monitor(), nullptr);
+
+    GuiEnvironment::startExchange();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 5s));
+    runFor(300ms);
+    EXPECT_TRUE(listLines(*view).empty());
+}
+
+TEST_F(MainWindowGui, WithoutCapiTheProgramRunsOnWithoutMonitorAfterTheFirstMinute)
+{
+    GuiEnvironment::stopExchange();
+    create();
+    ASSERT_TRUE(runUntil([&] { return !window->startupPhase(); }, 75s));
+    EXPECT_EQ(window->control().monitor(), nullptr);
+    EXPECT_TRUE(listLines(*view).empty());
+
+    // No further attempt: the exchange that comes now is not used until the user asks.
+    GuiEnvironment::startExchange();
+    runFor(2s);
+    EXPECT_EQ(applications(), 0u);
+    EXPECT_TRUE(view->isVisible());
+}
+
+TEST_F(MainWindowGui, DeactivatingFromTheMenuReleasesAndActivatingRegistersAgain)
+{
+    create();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 5s));
+    runFor(300ms);
+    // File, Deactivated, from the keyboard as the user does it.
+    ASSERT_EQ(runTool({ "xdotool", "key", "--delay", "100", "alt+f", "d" }), 0);
+    ASSERT_TRUE(runUntil([] { return applications() == 0; }, 5s));
+    EXPECT_TRUE(window->deactivated());
+    EXPECT_EQ(view->statusField(2500)->text(), QStringLiteral("** Tarvolin is deactivated **"));
+    EXPECT_EQ(view->currentTrayIcon(), 105);
+
+    ASSERT_EQ(runTool({ "xdotool", "key", "--delay", "100", "alt+f", "d" }), 0);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 5s));
+    EXPECT_EQ(view->statusField(2500)->text(), QStringLiteral("** Tarvolin is aktiv **"));
+    EXPECT_EQ(view->currentTrayIcon(), 100);
+}
+
+TEST_F(MainWindowGui, ResetCapiChecksTheLineAtTheExchangeAndShowsFreeAndBusy)
+{
+    create();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 5s));
+
+    struct Case {
+        unsigned freeChannels;
+        QString first;
+        QString second;
+    };
+    const Case cases[] = {
+        { 2, QStringLiteral("* free *"), QStringLiteral("* free *") },
+        { 1, QStringLiteral("* free *"), QStringLiteral(">> busy <<") },
+        { 0, QStringLiteral(">> busy <<"), QStringLiteral(">> busy <<") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.freeChannels);
+        GuiEnvironment::exchange->reset();
+        ASSERT_TRUE(GuiEnvironment::exchange->setFreeChannels(c.freeChannels).ok());
+        messageBox.clear();
+        messageBox.answerNext(platform::MessageAnswer::Yes);
+
+        // The user watches the check's window and closes it once both channels have a result.
+        QString first;
+        QString second;
+        QString button;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<ui::QtDialogHost*>(widget);
+                if (!dialog || !dialog->isVisible()
+                    || dialog->dialogTemplate().id != monitor::LineCheckWindow::TemplateId)
+                    continue;
+                const QString result = qobject_cast<QLabel*>(dialog->control(804))->text();
+                if (result.isEmpty())
+                    continue;
+                first = qobject_cast<QLabel*>(dialog->control(802))->text();
+                second = result;
+                auto* close = qobject_cast<QPushButton*>(dialog->control(2));
+                button = close->text();
+                close->click();
+            }
+        });
+        watch.start(50);
+        window->command(command::ResetCapi);
+        watch.stop();
+
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        EXPECT_EQ(button, QStringLiteral("&Close"));
+        ASSERT_EQ(messageBox.shown().size(), 2u);
+        EXPECT_EQ(messageBox.shown()[1].text.rfind("The CAPI-interface has been reset.", 0), 0u);
+        // The monitor is registered and listening again, on a registration of its own.
+        EXPECT_TRUE(runUntil([] { return listening() && applications() == 1; }, 5s))
+            << GuiEnvironment::exchange->status().toJson();
+        EXPECT_TRUE(view->centralWidget()->isEnabled());
+    }
+}
+
+TEST_F(MainWindowGui, F12HeldAndCtrlF12RejectTheRingingCallOnce)
+{
+    create();
+    // Hidden, so that F12 reaches no accelerator: only the key poll and the hot key count.
+    view->hideToTray();
+    int rejects = 0;
+    window->setCommandHandler(command::Reject, [&](intptr_t) { ++rejects; });
+    window->callAnnounced();
+
+    ASSERT_EQ(runTool({ "xdotool", "keydown", "F12" }), 0);
+    runFor(600ms);
+    ASSERT_EQ(runTool({ "xdotool", "keyup", "F12" }), 0);
+    runFor(300ms);
+    ASSERT_EQ(runTool({ "xdotool", "key", "ctrl+F12" }), 0);
+    runFor(300ms);
+    EXPECT_EQ(rejects, 1);
+
+    // The next call may be rejected again, by the global hot key this time.
+    window->callAnnounced();
+    ASSERT_EQ(runTool({ "xdotool", "key", "ctrl+F12" }), 0);
+    EXPECT_TRUE(runUntil([&] { return rejects == 2; }, 3s));
+}
+
+TEST_F(MainWindowGui, TheKeyboardHookReachesTheWindowAndOtherProgramsCannotQuitIt)
+{
+    create();
+    view->hideToTray();
+    int deMutes = 0;
+    window->setCommandHandler(command::DeMute, [&](intptr_t) { ++deMutes; });
+    const auto setHook = GuiEnvironment::english->keyboardHookSetter();
+    ASSERT_NE(setHook, nullptr);
+    setHook(1, view->windowId());
+    runFor(500ms);
+    ASSERT_EQ(runTool({ "xdotool", "key", "F11" }), 0);
+    EXPECT_TRUE(runUntil([&] { return deMutes > 0; }, 3s));
+    setHook(0, 0);
+
+    // A command of the window's own vocabulary that no other program may send.
+    platform::desktopServices().commands->send(view->windowId(), command::Exit, 0);
+    runFor(500ms);
+    EXPECT_FALSE(window->quitting());
+}
+
+TEST_F(MainWindowGui, TheScrollLockLedFlashesAndIsLeftAsTheUserHadIt)
+{
+    create();
+    platform::KeyboardLed& led = *platform::desktopServices().led;
+    const std::optional<bool> before = led.scrollLockLit();
+    ASSERT_TRUE(before.has_value());
+    window->ring().ledFlasher = true;
+    bool changed = false;
+    runUntil([&] { return changed = led.scrollLockLit() != before; }, 3s);
+    EXPECT_TRUE(changed);
+
+    // Any use of the tray icon stops the flashing.
+    runFor(500ms);
+    window->onTrayEvent(monitor::MainWindow::TrayEvent::LeftButtonDown);
+    runFor(300ms);
+    EXPECT_EQ(led.scrollLockLit(), before);
+}
+
+} // namespace guitest

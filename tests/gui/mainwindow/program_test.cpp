@@ -1,0 +1,120 @@
+// tarvol32 itself, started as a program beside (or instead of) the window of the test process:
+// the single-instance rule, "SERVICE", "debug", and the language question with a missing library.
+
+#include "gui/mainwindow/guifixture.h"
+#include "platform/desktopproperties.h"
+
+#include <fstream>
+
+namespace guitest {
+namespace {
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first top-level window titled `title`, as xdotool finds it; 0 when there is none.
+unsigned long windowTitled(const std::string& title)
+{
+    std::string output;
+    if (runTool({ "xdotool", "search", "--name", "^" + title + "$" }, &output) != 0)
+        return 0;
+    return std::strtoul(output.c_str(), nullptr, 10);
+}
+
+std::optional<uint32_t> runningMark()
+{
+    return platform::desktopServices().properties->value(platform::property::MainWindow);
+}
+
+} // namespace
+
+class ProgramGui : public MainWindowGui {
+protected:
+    // A program directory whose settings have the language chosen (English) and the welcome read.
+    std::filesystem::path dataDirectory(const std::string& name)
+    {
+        const auto data = dir / name;
+        std::filesystem::create_directories(data);
+        std::ofstream(data / "Tarvolin.dat", std::ios::binary) << "$N 1\r\n$W \r\n";
+        return data;
+    }
+
+    std::unique_ptr<Child> start(const std::vector<std::string>& arguments, const std::filesystem::path& data)
+    {
+        std::vector<std::string> argv { (binDirectory() / "tarvol32").string() };
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return std::make_unique<Child>(argv, programEnvironment(data), data / "output.txt");
+    }
+};
+
+TEST_F(ProgramGui, ASecondCopyRestoresTheFirstAndEnds)
+{
+    create();
+    view->hideToTray();
+    ASSERT_EQ(runningMark(), view->windowId());
+
+    const auto data = dataDirectory("second");
+    auto second = start({}, data);
+    EXPECT_EQ(second->wait(20s), 0);
+    EXPECT_TRUE(runUntil([&] { return view->isVisible(); }, 3s));
+    EXPECT_EQ(applications(), 1u);
+    // It ended without touching a file of its own.
+    EXPECT_FALSE(std::filesystem::exists(data / "Tarvolin.trc"));
+    EXPECT_EQ(readFile(data / "Tarvolin.dat"), "$N 1\r\n$W \r\n");
+}
+
+TEST_F(ProgramGui, WithServiceInAnyCaseASecondCopyRunsAndLeavesTheFirstFindable)
+{
+    create();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 5s));
+    auto second = start({ "sErViCe" }, dataDirectory("service"));
+    ASSERT_TRUE(runUntil([] { return applications() == 2; }, 20s));
+    EXPECT_TRUE(second->running());
+
+    second->terminate();
+    EXPECT_EQ(second->wait(20s), 0);
+    // The end of its session released its registration, and the first copy can still be found.
+    EXPECT_TRUE(runUntil([] { return applications() == 1; }, 5s));
+    EXPECT_EQ(runningMark(), view->windowId());
+}
+
+TEST_F(ProgramGui, DebugInLowerCaseSwitchesTheTraceOn)
+{
+    const auto data = dataDirectory("debug");
+    auto program = start({ "debug" }, data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+    program->terminate();
+    EXPECT_EQ(program->wait(20s), 0);
+    const std::string trace = readFile(data / "Tarvolin.trc");
+    EXPECT_NE(trace.find("$ CreateMonitor() Version 2.3 Oct 24 1998 12:08:35 $"), std::string::npos);
+    EXPECT_NE(trace.find("ListenRequest()"), std::string::npos);
+    EXPECT_EQ(applications(), 0u);
+}
+
+TEST_F(ProgramGui, LanguageNeverChosenAndTheEnglishLibraryMissingEndsWithTheEnglishMessage)
+{
+    // The program alone, without its resource libraries beside it, and with no settings yet.
+    const auto lonely = dir / "lonely";
+    std::filesystem::create_directories(lonely / "data");
+    std::filesystem::copy_file(binDirectory() / "tarvol32", lonely / "tarvol32");
+    Child program(
+        { (lonely / "tarvol32").string() }, programEnvironment(lonely / "data"), lonely / "output.txt");
+
+    unsigned long question = 0;
+    ASSERT_TRUE(runUntil(
+        [&] { return (question = windowTitled("Sprache Tarvolin / Language Tarvolin")) != 0; }, 20s));
+    // "No": not the German version.
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(question), "key", "Escape" }), 0);
+
+    unsigned long error = 0;
+    ASSERT_TRUE(runUntil([&] { return (error = windowTitled("Error Tarvolin !")) != 0; }, 20s));
+    EXPECT_EQ(windowTitled("Fataler Fehler Tarvolin !"), 0u);
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(error), "key", "Return" }), 0);
+    EXPECT_EQ(program.wait(20s), 1);
+    EXPECT_FALSE(std::filesystem::exists(lonely / "data" / "Tarvolin.trc"));
+}
+
+} // namespace guitest
