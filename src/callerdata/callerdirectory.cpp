@@ -357,20 +357,10 @@ bool CallerDirectory::SaveDirectory()
 
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path target = filePath();
-    // Write through a link to the file it names, so that the link stays a link.
-    if (fs::is_symlink(target, ec)) {
-        fs::path real = fs::canonical(target, ec);
-        if (!ec)
-            target = real;
-    }
-    const bool exists = fs::exists(target, ec);
-    // A write-protected file stays as it is: that is what the user protected it for.
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        showWriteWarning();
-        return false;
-    }
-    if (exists && !m_unreadableFile.empty() && fs::equivalent(m_unreadableFile, target, ec)) {
+    const fs::path target = LineFile::ResolveLink(filePath());
+    // A file that could not be read is not overwritten unseen: it is kept beside the new one.
+    if (!m_unreadableFile.empty() && fs::exists(target, ec) && ::access(target.c_str(), W_OK) == 0
+        && fs::equivalent(m_unreadableFile, target, ec)) {
         fs::path aside = target;
         aside += ".bak";
         fs::rename(target, aside, ec);
@@ -381,32 +371,16 @@ bool CallerDirectory::SaveDirectory()
         m_unreadableFile.clear();
     }
 
-    // The new contents go to a file beside the old one, which replaces it only when everything
-    // has been written: a full disk or a crash while writing leaves the previous file whole.
-    fs::path temporary = target;
-    temporary += ".new";
-    LineFile file;
-    bool ok = file.Open(temporary, LineFile::Mode::Create);
-    if (ok) {
-        const std::array<std::byte, 4> version { std::byte { FileVersion & 0xFF }, std::byte { 0 },
-            std::byte { 0 }, std::byte { 0 } };
-        ok = file.Write(version);
-        for (std::size_t i = 0; ok && i < count(); ++i)
-            ok = file.Write(std::as_bytes(std::span<const CallerEntry, 1>(&entry(i), 1)));
-        ok = file.Sync() && ok;
-        ok = file.Close() && ok;
-        if (ok && exists) {
-            auto perms = fs::status(target, ec).permissions();
-            if (!ec)
-                fs::permissions(temporary, perms, ec);
-        }
-        if (ok) {
-            fs::rename(temporary, target, ec);
-            ok = !ec;
-        }
-        if (!ok)
-            fs::remove(temporary, ec);
+    std::vector<std::byte> contents;
+    contents.reserve(4 + count() * sizeof(CallerEntry));
+    const std::array<std::byte, 4> version { std::byte { FileVersion & 0xFF }, std::byte { 0 }, std::byte { 0 },
+        std::byte { 0 } };
+    contents.insert(contents.end(), version.begin(), version.end());
+    for (std::size_t i = 0; i < count(); ++i) {
+        const auto record = std::as_bytes(std::span<const CallerEntry, 1>(&entry(i), 1));
+        contents.insert(contents.end(), record.begin(), record.end());
     }
+    const bool ok = LineFile::ReplaceWhole(target, contents);
     if (!ok)
         showWriteWarning();
     return ok;

@@ -140,4 +140,45 @@ bool LineFile::Exists(const std::filesystem::path& path)
     return file.Open(path, Mode::Read);
 }
 
+std::filesystem::path LineFile::ResolveLink(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        auto real = std::filesystem::canonical(path, error);
+        if (!error)
+            return real;
+    }
+    return path;
+}
+
+bool LineFile::ReplaceWhole(const std::filesystem::path& path, std::span<const std::byte> contents)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path target = ResolveLink(path);
+    const bool exists = fs::exists(target, error);
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return false;
+
+    fs::path temporary = target;
+    temporary += ".new";
+    LineFile file;
+    if (!file.Open(temporary, Mode::Create))
+        return false;
+    bool ok = file.Write(contents) && file.Sync();
+    ok = file.Close() && ok;
+    if (ok && exists) {
+        const auto permissions = fs::status(target, error).permissions();
+        if (!error)
+            fs::permissions(temporary, permissions, error);
+    }
+    if (ok) {
+        fs::rename(temporary, target, error);
+        ok = !error;
+    }
+    if (!ok)
+        fs::remove(temporary, error);
+    return ok;
+}
+
 } // namespace callerdata

@@ -61,6 +61,17 @@ public:
     // True when `path` names a file that can be opened for reading.
     static bool Exists(const std::filesystem::path& path);
 
+    // The file a path stands for: the target of a symbolic link, otherwise the path itself.
+    // Writing there keeps a link a link.
+    static std::filesystem::path ResolveLink(const std::filesystem::path& path);
+
+    // Replaces the whole contents of `path` (through a link, to the file it names). The bytes go
+    // to a file beside the old one (name + ".new"), are synced, get the old file's permissions
+    // and only then take its place, so a full disk or a crash while writing leaves the previous
+    // file whole instead of half a file. An existing file that is write-protected stays as it is:
+    // that is what its owner protected it for. False when nothing was replaced.
+    static bool ReplaceWhole(const std::filesystem::path& path, std::span<const std::byte> contents);
+
 private:
     std::FILE* m_file = nullptr;
     Mode m_mode = Mode::Read;

@@ -13,7 +13,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <system_error>
-#include <unistd.h>
 
 namespace callerdata {
 
@@ -686,51 +685,12 @@ void Settings::Save(AlsoDirectory alsoDirectory)
         }
     }
 
-    const bool written = writeFile(Format());
+    const std::string text = Format();
+    const bool written = LineFile::ReplaceWhole(filePath(), std::as_bytes(std::span(text)));
     if (alsoDirectory == AlsoDirectory::Yes)
         m_directory.SaveDirectory();
     if (!written)
         showWriteWarning();
-}
-
-bool Settings::writeFile(const std::string& text) const
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path target = filePath();
-    // Write through a link to the file it names, so that the link stays a link.
-    if (fs::is_symlink(target, error)) {
-        const fs::path real = fs::canonical(target, error);
-        if (!error)
-            target = real;
-    }
-    const bool exists = fs::exists(target, error);
-    // A write-protected settings file stays as it is: that is what the user protected it for.
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        return false;
-
-    // The new contents go to a file beside the old one, which takes the old one's place only when
-    // everything has been written: a full disk or a crash while writing leaves the previous
-    // settings whole instead of half a file.
-    fs::path temporary = target;
-    temporary += ".new";
-    LineFile file;
-    if (!file.Open(temporary, LineFile::Mode::Create))
-        return false;
-    bool ok = file.Write(text) && file.Sync();
-    ok = file.Close() && ok;
-    if (ok && exists) {
-        const auto permissions = fs::status(target, error).permissions();
-        if (!error)
-            fs::permissions(temporary, permissions, error);
-    }
-    if (ok) {
-        fs::rename(temporary, target, error);
-        ok = !error;
-    }
-    if (!ok)
-        fs::remove(temporary, error);
-    return ok;
 }
 
 void Settings::showWriteWarning() const

@@ -250,7 +250,6 @@ private:
     void readMsnEntry(std::string_view line);
     void readLegacyDirectoryLine(std::string_view line, ReadState& state);
     void finishReading(const ReadState& state);
-    bool writeFile(const std::string& text) const;
     void showWriteWarning() const;
 
     std::filesystem::path m_directoryPath;

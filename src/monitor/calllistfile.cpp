@@ -9,8 +9,6 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace monitor {
@@ -149,37 +147,7 @@ bool CallListFile::Selection::onSelectedDay(std::uint32_t callTime) const
 
 bool CallListFile::Save(const std::filesystem::path& file, const CallList& list)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path target = file;
-    // Write through a link to the file it names, so that the link stays a link.
-    if (fs::is_symlink(target, error)) {
-        const fs::path real = fs::canonical(target, error);
-        if (!error)
-            target = real;
-    }
-    const bool exists = fs::exists(target, error);
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        return false;
-
-    // The list goes to a file beside the old one, which takes the old one's place only when
-    // every record has been written: a full disk or a crash during shutdown leaves the previous
-    // list whole instead of a cut-off file.
-    fs::path temporary = target;
-    temporary += ".new";
-    callerdata::LineFile out;
-    if (!out.Open(temporary, callerdata::LineFile::Mode::Create))
-        return false;
-    bool ok = out.Write(Encode(list));
-    ok = out.Sync() && ok;
-    ok = out.Close() && ok;
-    if (ok)
-        fs::rename(temporary, target, error);
-    if (!ok || error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return callerdata::LineFile::ReplaceWhole(file, Encode(list));
 }
 
 std::vector<std::byte> CallListFile::Encode(const CallList& list)
