@@ -13,14 +13,6 @@ namespace capi {
 class CAPIAccess;
 class TraceLog;
 
-// One CAPI connection object: a listen on a controller and at most one call (one PLCI) at a
-// time. Every link lives in the LinkChain and shares the program's single CAPIAccess.
-//
-// This class is also the message base of the library: it builds and puts outgoing messages
-// (build, PutMessage, sendSimple) and decides, for every fetched message that the dispatcher
-// offers it, whether to take it and which handler gets it (ProcessMessage). Handlers return
-// false for a message that is not theirs (another controller, PLCI or NCCI, or the wrong
-// state); the dispatcher then offers it to the next link.
 // The states of one link while it follows a call.
 enum class LinkState {
     Inactive, // created on an unregistered access; it never leaves this state
