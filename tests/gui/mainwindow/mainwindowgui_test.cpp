@@ -9,8 +9,10 @@
 #include "platform/keyboardled.h"
 #include "platform/windowcommandsender.h"
 #include "ui/qtdialoghost.h"
+#include "ui/windows1252.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -222,6 +224,60 @@ TEST_F(MainWindowGui, TheScrollLockLedFlashesAndIsLeftAsTheUserHadIt)
     window->onTrayEvent(monitor::MainWindow::TrayEvent::LeftButtonDown);
     runFor(300ms);
     EXPECT_EQ(led.scrollLockLit(), before);
+}
+
+TEST(Windows1252, ConvertsEveryByteAndBackAtTheEdgeOfTheWindow)
+{
+    // The 32 bytes from 0x80 are not Latin-1; the five that Windows-1252 leaves unused map to
+    // themselves, so that every byte survives the trip.
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte)
+        all += static_cast<char>(byte);
+    const QString text = ui::fromWindows1252(all);
+    EXPECT_EQ(text.at(0x80 - 1), QChar(0x20AC)); // euro sign
+    EXPECT_EQ(text.at(0x9F - 1), QChar(0x0178));
+    EXPECT_EQ(text.at(0xFC - 1), QChar(0x00FC)); // u umlaut
+    EXPECT_EQ(ui::toWindows1252(text), all);
+    EXPECT_EQ(ui::toWindows1252(QStringLiteral("\u0416x")), "?x"); // no such character
+}
+
+TEST_F(MainWindowGui, DialogsAreRealisedFromTheTemplatesAndWorkThroughTheirProcedures)
+{
+    settings->EazMask = 0x0001;
+    settings->ZeroPadding = 7;
+    create();
+
+    // The user ticks EAZ 3 in dialog 600 and presses OK.
+    QTimer::singleShot(100, qApp, [] {
+        auto* dialog = qobject_cast<ui::QtDialogHost*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(
+            dialog->windowTitle(), QStringLiteral("Define last-digits, which should be watched for calls"));
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(dialog->control(610))->isChecked());
+        qobject_cast<QCheckBox*>(dialog->control(613))->click();
+        qobject_cast<QPushButton*>(dialog->control(1))->click();
+    });
+    window->command(command::EazDigits);
+    EXPECT_EQ(settings->EazMask, 0x0009);
+
+    // In dialog 550 the list offers the zero-padding values with the current one chosen; Escape
+    // (here the close box) keeps everything as it was.
+    QStringList offered;
+    int chosen = -1;
+    QTimer::singleShot(100, qApp, [&] {
+        auto* dialog = qobject_cast<ui::QtDialogHost*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = qobject_cast<QListWidget*>(dialog->control(551));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        chosen = list->currentRow();
+        dialog->close();
+    });
+    window->command(command::ZeroPadding);
+    EXPECT_EQ(offered.size(), 10);
+    EXPECT_EQ(offered.value(4), QStringLiteral(" 7"));
+    EXPECT_EQ(chosen, 4);
+    EXPECT_EQ(settings->ZeroPadding, 7);
 }
 
 } // namespace guitest
