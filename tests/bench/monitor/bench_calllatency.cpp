@@ -192,8 +192,8 @@ void BM_FirstResponse(benchmark::State& state)
     isdnsim::Simulator& sim = *exchange.simulator;
     sim.reset();
     Program program(state.range(0) == 0 ? Loop::Signal : Loop::Polling);
-    // The LISTEN_CONF arrives.
-    program.runUntil([] { return false; }, 400ms);
+    // The LISTEN_CONF and what else the start-up left for the dispatcher are taken first.
+    program.runUntil([] { return false; }, 1500ms);
     if (!program.listening()) {
         state.SkipWithError("the monitor did not come up");
         return;
@@ -239,6 +239,10 @@ void BM_FirstResponse(benchmark::State& state)
 
             (void)sim.hangup(id);
             program.runUntil([&] { return !program.window->ring().ringing; }, 2s);
+            // The timer's polling takes one message per second tick; the rest of the call's
+            // messages are taken before the next call comes.
+            if (state.range(0) != 0)
+                program.runUntil([] { return false; }, 1500ms);
         }
     }
     state.counters["response_median_ms"] = median(response);
