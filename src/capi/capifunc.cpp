@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -48,6 +49,16 @@ const char* loadErrorText(int code)
     }
 }
 
+// The remote-CAPI library talks to the router over TCP. When the router drops the connection,
+// the next write must come back as an error instead of ending the whole program with SIGPIPE.
+// A handler the program installed itself is left alone.
+void ignoreBrokenConnections()
+{
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+}
+
 void fatalBox(const std::string& text, const char* caption)
 {
     platform::services().messageBox->show(
@@ -77,6 +88,7 @@ CAPIFunc::CAPIFunc(int, LoadErrorReport showLoadError, TraceLog* trace)
     }
 
     m_isCapi20 = true;
+    ignoreBrokenConnections();
     if (m_trace)
         m_trace->write("CAPIFunc: 2.0-32Handle=%u\n", m_library->handleValue());
 

@@ -7,6 +7,7 @@
 #include "unit/capi/capitestutil.h"
 #include "unit/capi/fakecapidriver.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -267,6 +268,16 @@ TEST_F(CapiAccessTest, ResetCapiWithoutLibraryShowsTheLoadErrorAndReleasesNothin
     ResetCapi();
     EXPECT_TRUE(driver.released().empty());
     EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_F(CapiAccessTest, ABrokenConnectionToTheRouterIsAnErrorNotTheEndOfTheProgram)
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    auto access = makeAccess();
+    ASSERT_TRUE(access->isBound());
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_IGN);
 }
 
 TEST_F(CapiAccessTest, CapiAvailabilityIsQuiet)
