@@ -7,8 +7,10 @@
 #include "monitor/calllistfile.h"
 #include "monitor/commandids.h"
 #include "support/scopeddesktopservices.h"
+#include "unit/monitor/fakemonitorhost.h"
 #include "unit/monitor/mainwindowfixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using monitor::CallCore;
@@ -294,6 +296,118 @@ TEST_F(CallCoreTest, DoubleClickAndRightClickOnALine)
     settings->NoRightClickDial = 1;
     core->onRightClick();
     EXPECT_EQ(view.postedCount(monitor::command::Dial), 1);
+}
+
+TEST_F(CallCoreTest, AnnouncingFollowsTheRingingOptionsAndHandsTheCallOn)
+{
+    start();
+    struct Seen {
+        std::vector<std::string> history;
+        int network = 0;
+        int actions = 0;
+        std::vector<bool> notifiedWithEntry;
+    } seen;
+    auto& seams = core->seams();
+    seams.history = [&](const std::string& line, const CallRecord&) { seen.history.push_back(line); };
+    seams.network = [&](const CallRecord&, const callerdata::MsnEntry*) { ++seen.network; };
+    seams.runActions = [&](const CallRecord&) { ++seen.actions; };
+    seams.notify = [&](const CallRecord&, const callerdata::CallerEntry* entry) {
+        seen.notifiedWithEntry.push_back(entry != nullptr);
+    };
+    settings->directory().AddOrReplace(calltest::entry("0301234567", "Hanse GmbH"));
+
+    window->ringOptions().RingFlags = 8; // two beeps, one per tick
+    window->ringOptions().ScrollLockFlash = 1;
+    window->ringOptions().IconCallMode = 0; // the window stays in the tray
+    view.hidden = true;
+    call(0x0101, "301234567");
+    hangUp(0x0101);
+    EXPECT_EQ(window->ring().beepCount, 2);
+    EXPECT_TRUE(window->ring().ledFlasher);
+    EXPECT_TRUE(window->ring().raisedForCall);
+    EXPECT_TRUE(view.hidden);
+    EXPECT_EQ(view.trayTip, "Hanse GmbH->5551");
+    ASSERT_EQ(seen.history.size(), 1u);
+    EXPECT_EQ(seen.history[0], view.lines[0]);
+    EXPECT_EQ(seen.network, 1);
+    EXPECT_EQ(seen.actions, 1);
+    EXPECT_EQ(seen.notifiedWithEntry, std::vector<bool> { true });
+
+    // A burst of beeps at once; the window comes forward.
+    window->ringOptions().RingFlags = 16;
+    window->ringOptions().IconCallMode = 1;
+    const int beepsBefore = view.beeps;
+    call(0x0102, "201123456");
+    hangUp(0x0102);
+    EXPECT_EQ(view.beeps - beepsBefore, 30);
+    EXPECT_FALSE(view.hidden);
+    EXPECT_EQ(seen.notifiedWithEntry.back(), false);
+
+    // Without a number and with "do nothing for calls without number" the call is listed and
+    // passed on, and nothing after that happens.
+    window->ringOptions().RingFlags = 0x0080;
+    window->ring().RingCounter = 0;
+    settings->TelIncludesNoNumber = 0;
+    call(0x0103, std::vector<uint8_t> { 0 }, 4);
+    hangUp(0x0103);
+    EXPECT_EQ(window->callList().count(), 3u);
+    EXPECT_EQ(seen.history.size(), 2u); // the call without number is not in the history
+    EXPECT_EQ(seen.network, 3);
+    EXPECT_EQ(seen.actions, 2);
+    EXPECT_EQ(window->ring().RingCounter, 0);
+}
+
+TEST_F(CallCoreTest, TimedRejectDecidesForMatchingOwnNumbers)
+{
+    start();
+    core->seams().timedReject = [] {
+        return monitor::TimedReject { "55*", std::string("/ansagen/urlaub.alw") };
+    };
+    window->ringOptions().RingFlags = 0x2000;
+    view.posted.clear();
+    call(0x0101, "301234567"); // to 5551
+    auto* state = core->monitorState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->AnnouncementFile, "/ansagen/urlaub.alw");
+    EXPECT_EQ(view.postedCount(monitor::command::Reject), 1);
+}
+
+TEST_F(CallCoreTest, OwnNumberAttributesKeepTheCallFromTheExtraDisplayAndTheNoteProgram)
+{
+    struct Extra final : monitor::ExtraDisplayView {
+        void show(const monitor::ExtraDisplayContent& content) override { shown.push_back(content.nameLine); }
+        void refresh() override { }
+        void close() override { }
+        bool isOpen() const override { return !shown.empty(); }
+        std::vector<std::string> shown;
+    } extra;
+    auto msn = callerdata::MsnEntry::Cleared();
+    callerdata::setFixedText(msn.Number, "5551");
+    msn.Attributes = callerdata::MsnEntry::NotInExtraDisplay | callerdata::MsnEntry::NotToNoteProgram;
+    settings->msnEntries().Add(&msn);
+    settings->directory().AddOrReplace(calltest::entry("0301234567", "Hanse GmbH"));
+    auto notes = std::make_unique<monitortest::RecordingNoteLibrary>();
+    auto* noteCalls = &notes->calls;
+    start();
+    core->setExtraDisplayView(&extra);
+    core->extraDisplayOptions().ExtraDisplaySize = 2;
+    core->setNoteLibrary(std::move(notes));
+    window->hooks().quillboxInit(); // the window enables the library as the settings ask
+
+    call(0x0101, "301234567");
+    hangUp(0x0101);
+    EXPECT_TRUE(extra.shown.empty());
+    EXPECT_EQ(std::count_if(noteCalls->begin(), noteCalls->end(),
+                  [](const std::string& c) { return c.rfind("RCOCallInd", 0) == 0; }),
+        0);
+
+    msn.Attributes = 0;
+    settings->msnEntries().Clear();
+    settings->msnEntries().Add(&msn);
+    call(0x0102, "301234567");
+    hangUp(0x0102);
+    EXPECT_EQ(extra.shown, std::vector<std::string> { "Hanse GmbH" });
+    EXPECT_EQ(noteCalls->back(), "RCOCallInd 0301234567|5551|Hanse GmbH|TEL");
 }
 
 } // namespace
