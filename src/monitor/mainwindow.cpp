@@ -2,7 +2,6 @@
 
 #include "callerdata/settings.h"
 #include "capi/capiaccess.h"
-#include "capi/capifunc.h"
 #include "capi/capisignal.h"
 #include "capi/linecheck.h"
 #include "capi/linkchain.h"
@@ -805,9 +804,11 @@ void MainWindow::resetCapi()
         return;
     m_resetting = true;
     m_view.watchCapiDescriptor(-1);
-    m_control.deleteMonitor();
-    // Clears registrations that the driver still holds, this program's included.
-    capi::ResetCapi();
+    // The program's registration is released, once, by its access object. The sweep over
+    // every application number that a machine-wide driver needs (capi::ResetCapi) is not made:
+    // the CAPI library of this system numbers applications per process, and a release of a
+    // number the process does not hold (or holds no longer) upsets its bookkeeping so that it
+    // closes descriptors it does not own; the program's X connection went that way in testing.
     m_control.deleteAccess();
     {
         // A check on a registration the driver refused would dial nothing and report both

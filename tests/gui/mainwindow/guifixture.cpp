@@ -61,7 +61,7 @@ void GuiEnvironment::SetUp()
 
 void GuiEnvironment::TearDown()
 {
-    exchange.reset();
+    stopExchange();
     english.reset();
     application.reset();
     home.reset();
@@ -73,16 +73,40 @@ void GuiEnvironment::TearDown()
 
 void GuiEnvironment::stopExchange()
 {
+    if (exchange) {
+        exchange->terminate();
+        exchange->wait(10s);
+    }
     exchange.reset();
+}
+
+bool GuiEnvironment::exchangeRuns()
+{
+    return exchange && exchange->running();
 }
 
 void GuiEnvironment::startExchange()
 {
-    isdnsim::SimulatorOptions options;
-    options.port = port;
-    exchange = std::make_unique<isdnsim::Simulator>(options);
-    const auto started = exchange->start();
-    ASSERT_TRUE(started.ok()) << started.error;
+    const std::filesystem::path control = home->path() / "isdnsim.sock";
+    exchange = std::make_unique<Child>(std::vector<std::string> { ISDNSIM_BINARY, "serve", "--port",
+                                           std::to_string(port), "--control", control },
+        std::vector<std::string> {}, home->path() / "isdnsim.out");
+    ASSERT_TRUE(runUntil([] { return exchangeCommand({ "status" }).has_value(); }, 10s))
+        << "isdnsim did not start";
+}
+
+std::optional<std::string> exchangeCommand(const std::vector<std::string>& verb)
+{
+    if (!GuiEnvironment::exchangeRuns())
+        return std::nullopt;
+    std::vector<std::string> arguments { ISDNSIM_BINARY };
+    arguments.insert(arguments.end(), verb.begin(), verb.end());
+    arguments.push_back("--control");
+    arguments.push_back(GuiEnvironment::home->path() / "isdnsim.sock");
+    std::string output;
+    if (runTool(arguments, &output) != 0)
+        return std::nullopt;
+    return output;
 }
 
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
@@ -104,18 +128,18 @@ void runFor(std::chrono::milliseconds time)
 
 size_t applications()
 {
-    return GuiEnvironment::exchange ? GuiEnvironment::exchange->status().applications.size() : 0;
+    // Every application in the status has exactly one of these.
+    const std::string status = exchangeCommand({ "status" }).value_or("");
+    size_t count = 0;
+    for (size_t at = status.find("\"maxLogicalConnections\""); at != std::string::npos;
+         at = status.find("\"maxLogicalConnections\"", at + 1))
+        ++count;
+    return count;
 }
 
 bool listening()
 {
-    if (!GuiEnvironment::exchange)
-        return false;
-    for (const auto& application : GuiEnvironment::exchange->status().applications) {
-        if (!application.listens.empty())
-            return true;
-    }
-    return false;
+    return exchangeCommand({ "status" }).value_or("").find("\"listens\":[{") != std::string::npos;
 }
 
 Child::Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
@@ -207,9 +231,9 @@ std::vector<std::string> MainWindowGui::programEnvironment(const std::filesystem
 
 void MainWindowGui::SetUp()
 {
-    if (!GuiEnvironment::exchange)
+    if (!GuiEnvironment::exchangeRuns())
         GuiEnvironment::startExchange();
-    GuiEnvironment::exchange->reset();
+    exchangeCommand({ "reset" });
     m_savedServices = platform::services();
     platform::services().messageBox = &messageBox;
     platform::services().strings = GuiEnvironment::english.get();

@@ -1,12 +1,12 @@
 #pragma once
 
 // The main window on a real X server (a private Xvfb) with the real libcapi20 talking to an
-// isdnsim exchange of the test process. libcapi20 reads ~/.capi20rc once per process, so every
-// process of this executable gets one exchange port and one home directory; ctest runs each
-// test in a process of its own.
+// isdnsim exchange, run as a program of its own as a router is: the CAPI library closes
+// descriptors it no longer owns now and then, which must not hit an exchange in the same
+// process. libcapi20 reads ~/.capi20rc once per process, so every process of this executable
+// gets one exchange port and one home directory; ctest runs each test in a process of its own.
 
 #include "callerdata/settings.h"
-#include "isdnsim/simulator.h"
 #include "monitor/listeningmonitor.h"
 #include "monitor/mainwindow.h"
 #include "platform/desktopservices.h"
@@ -34,34 +34,6 @@ namespace guitest {
 
 using namespace std::chrono_literals;
 
-// The process-wide pieces: the X server, the Qt application, the exchange and the home
-// directory with the .capi20rc that names the exchange's port.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Stops the exchange (the port stays reserved for this process) and starts it again.
-    static void stopExchange();
-    static void startExchange();
-
-    static inline std::unique_ptr<testsupport::XvfbServer> xvfb;
-    static inline std::unique_ptr<QApplication> application;
-    static inline std::unique_ptr<testsupport::TempDir> home;
-    static inline std::unique_ptr<isdnsim::Simulator> exchange;
-    static inline uint16_t port = 0;
-    static inline std::unique_ptr<reslib::ResourceLibrary> english;
-};
-
-// Handles Qt's events until `done` says so or the time is up; true when it was done.
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-// Handles Qt's events for a while.
-void runFor(std::chrono::milliseconds time);
-
-// Whether an application of the exchange listens (the monitor is registered and listening).
-bool listening();
-size_t applications();
-
 // A program started by the test (tarvol32, xdotool), with its own environment additions.
 class Child {
 public:
@@ -81,6 +53,38 @@ private:
     pid_t m_pid = -1;
     std::optional<int> m_status;
 };
+
+// The process-wide pieces: the X server, the Qt application, the exchange and the home
+// directory with the .capi20rc that names the exchange's port.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Stops the exchange (the port stays reserved for this process) and starts it again.
+    static void stopExchange();
+    static void startExchange();
+    static bool exchangeRuns();
+
+    static inline std::unique_ptr<testsupport::XvfbServer> xvfb;
+    static inline std::unique_ptr<QApplication> application;
+    static inline std::unique_ptr<testsupport::TempDir> home;
+    static inline std::unique_ptr<Child> exchange;
+    static inline uint16_t port = 0;
+    static inline std::unique_ptr<reslib::ResourceLibrary> english;
+};
+
+// Handles Qt's events until `done` says so or the time is up; true when it was done.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+// Handles Qt's events for a while.
+void runFor(std::chrono::milliseconds time);
+
+// A verb of the exchange (isdnsim status, reset, channels N); its output, empty when it failed.
+std::optional<std::string> exchangeCommand(const std::vector<std::string>& verb);
+// Whether an application of the exchange listens (the monitor is registered and listening),
+// and how many are registered.
+bool listening();
+size_t applications();
 
 // Runs a short X client (xdotool, xprop) to its end while the window keeps handling events.
 int runTool(const std::vector<std::string>& arguments, std::string* output = nullptr);

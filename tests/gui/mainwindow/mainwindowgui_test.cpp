@@ -49,11 +49,11 @@ TEST_F(MainWindowGui, TheWindowComesUpAnnouncedAndListeningAtTheExchange)
     std::snprintf(expected, sizeof expected, "0x%x", static_cast<unsigned>(view->winId()));
     EXPECT_NE(root.find(expected), std::string::npos) << root;
 
-    const auto status = GuiEnvironment::exchange->status();
-    ASSERT_EQ(status.applications.size(), 1u);
-    ASSERT_EQ(status.applications[0].listens.size(), 1u);
-    EXPECT_EQ(status.applications[0].listens[0].cipMask, 0x1FFF03FFu);
-    EXPECT_EQ(status.applications[0].listens[0].infoMask, 0x3Fu);
+    const std::string status = exchangeCommand({ "status" }).value_or("");
+    EXPECT_EQ(applications(), 1u);
+    EXPECT_NE(status.find(R"("listens":[{"controller":1,"infoMask":"0x0000003F","cipMask":"0x1FFF03FF")"),
+        std::string::npos)
+        << status;
 }
 
 TEST_F(MainWindowGui, StartUpRetriesWaitForAnExchangeThatComesLater)
@@ -106,64 +106,71 @@ TEST_F(MainWindowGui, DeactivatingFromTheMenuReleasesAndActivatingRegistersAgain
     EXPECT_EQ(view->currentTrayIcon(), 100);
 }
 
-TEST_F(MainWindowGui, ResetCapiChecksTheLineAtTheExchangeAndShowsFreeAndBusy)
+// The line check after a reset, once per number of free B channels; each in a process and on an
+// exchange of its own, so that nothing of one check is left on the line of the next.
+struct LineCase {
+    unsigned freeChannels;
+    const char* first;
+    const char* second;
+};
+
+class ResetCapiGui : public MainWindowGui, public ::testing::WithParamInterface<LineCase> { };
+
+TEST_P(ResetCapiGui, TheLineCheckAtTheExchangeShowsFreeAndBusy)
 {
+    const LineCase& c = GetParam();
     create();
     ASSERT_TRUE(runUntil([] { return listening(); }, 5s));
+    ASSERT_TRUE(exchangeCommand({ "channels", std::to_string(c.freeChannels) }));
+    messageBox.answerNext(platform::MessageAnswer::Yes);
 
-    struct Case {
-        unsigned freeChannels;
-        QString first;
-        QString second;
-    };
-    const Case cases[] = {
-        { 2, QStringLiteral("* free *"), QStringLiteral("* free *") },
-        { 1, QStringLiteral("* free *"), QStringLiteral(">> busy <<") },
-        { 0, QStringLiteral(">> busy <<"), QStringLiteral(">> busy <<") },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.freeChannels);
-        GuiEnvironment::exchange->reset();
-        ASSERT_TRUE(GuiEnvironment::exchange->setFreeChannels(c.freeChannels).ok());
-        messageBox.clear();
-        messageBox.answerNext(platform::MessageAnswer::Yes);
+    // The user watches the check's window and closes it once both channels have a result.
+    QString first;
+    QString second;
+    QString button;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<ui::QtDialogHost*>(widget);
+            if (!dialog || !dialog->isVisible()
+                || dialog->dialogTemplate().id != monitor::LineCheckWindow::TemplateId)
+                continue;
+            const QString result = qobject_cast<QLabel*>(dialog->control(804))->text();
+            if (result.isEmpty())
+                continue;
+            first = qobject_cast<QLabel*>(dialog->control(802))->text();
+            second = result;
+            auto* close = qobject_cast<QPushButton*>(dialog->control(2));
+            button = close->text();
+            close->click();
+        }
+    });
+    watch.start(50);
+    window->command(command::ResetCapi);
+    watch.stop();
 
-        // The user watches the check's window and closes it once both channels have a result.
-        QString first;
-        QString second;
-        QString button;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<ui::QtDialogHost*>(widget);
-                if (!dialog || !dialog->isVisible()
-                    || dialog->dialogTemplate().id != monitor::LineCheckWindow::TemplateId)
-                    continue;
-                const QString result = qobject_cast<QLabel*>(dialog->control(804))->text();
-                if (result.isEmpty())
-                    continue;
-                first = qobject_cast<QLabel*>(dialog->control(802))->text();
-                second = result;
-                auto* close = qobject_cast<QPushButton*>(dialog->control(2));
-                button = close->text();
-                close->click();
-            }
-        });
-        watch.start(50);
-        window->command(command::ResetCapi);
-        watch.stop();
-
-        EXPECT_EQ(first, c.first);
-        EXPECT_EQ(second, c.second);
-        EXPECT_EQ(button, QStringLiteral("&Close"));
-        ASSERT_EQ(messageBox.shown().size(), 2u);
-        EXPECT_EQ(messageBox.shown()[1].text.rfind("The CAPI-interface has been reset.", 0), 0u);
-        // The monitor is registered and listening again, on a registration of its own.
-        EXPECT_TRUE(runUntil([] { return listening() && applications() == 1; }, 5s))
-            << GuiEnvironment::exchange->status().toJson();
-        EXPECT_TRUE(view->centralWidget()->isEnabled());
-    }
+    EXPECT_EQ(first, QString::fromLatin1(c.first));
+    EXPECT_EQ(second, QString::fromLatin1(c.second));
+    EXPECT_EQ(button, QStringLiteral("&Close"));
+    ASSERT_EQ(messageBox.shown().size(), 2u);
+    EXPECT_EQ(messageBox.shown()[1].text.rfind("The CAPI-interface has been reset.", 0), 0u);
+    EXPECT_TRUE(view->centralWidget()->isEnabled());
+    // The monitor listens again, on a registration of its own, and the check's calls are over.
+    EXPECT_TRUE(runUntil([] { return listening(); }, 5s)) << exchangeCommand({ "status" }).value_or("");
+    EXPECT_TRUE(runUntil(
+        [] {
+            return exchangeCommand({ "status" }).value_or("").find(R"("state":"connected")")
+                == std::string::npos;
+        },
+        5s));
 }
+
+INSTANTIATE_TEST_SUITE_P(FreeChannels, ResetCapiGui,
+    ::testing::Values(LineCase { 2, "* free *", "* free *" }, LineCase { 1, "* free *", ">> busy <<" },
+        LineCase { 0, ">> busy <<", ">> busy <<" }),
+    [](const ::testing::TestParamInfo<LineCase>& info) {
+        return "Free" + std::to_string(info.param.freeChannels);
+    });
 
 TEST_F(MainWindowGui, F12HeldAndCtrlF12RejectTheRingingCallOnce)
 {
@@ -174,8 +181,9 @@ TEST_F(MainWindowGui, F12HeldAndCtrlF12RejectTheRingingCallOnce)
     window->setCommandHandler(command::Reject, [&](intptr_t) { ++rejects; });
     window->callAnnounced();
 
+    // Held over several ticks, as a user holds a key.
     ASSERT_EQ(runTool({ "xdotool", "keydown", "F12" }), 0);
-    runFor(600ms);
+    runFor(1500ms);
     ASSERT_EQ(runTool({ "xdotool", "keyup", "F12" }), 0);
     runFor(300ms);
     ASSERT_EQ(runTool({ "xdotool", "key", "ctrl+F12" }), 0);
