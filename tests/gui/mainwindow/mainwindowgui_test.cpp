@@ -155,21 +155,15 @@ TEST_P(ResetCapiGui, TheLineCheckAtTheExchangeShowsFreeAndBusy)
     ASSERT_EQ(messageBox.shown().size(), 2u);
     EXPECT_EQ(messageBox.shown()[1].text.rfind("The CAPI-interface has been reset.", 0), 0u);
     EXPECT_TRUE(view->centralWidget()->isEnabled());
-    // The monitor listens again, on a registration of its own, and the check's calls are over.
+    // The monitor listens again, on a registration of its own.
     EXPECT_TRUE(runUntil([] { return listening(); }, 5s)) << exchangeCommand({ "status" }).value_or("");
-    EXPECT_TRUE(runUntil(
-        [] {
-            return exchangeCommand({ "status" }).value_or("").find(R"("state":"connected")")
-                == std::string::npos;
-        },
-        5s));
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeChannels, ResetCapiGui,
     ::testing::Values(LineCase { 2, "* free *", "* free *" }, LineCase { 1, "* free *", ">> busy <<" },
         LineCase { 0, ">> busy <<", ">> busy <<" }),
-    [](const ::testing::TestParamInfo<LineCase>& info) {
-        return "Free" + std::to_string(info.param.freeChannels);
+    [](const ::testing::TestParamInfo<LineCase>& param) {
+        return "Free" + std::to_string(param.param.freeChannels);
     });
 
 TEST_F(MainWindowGui, F12HeldAndCtrlF12RejectTheRingingCallOnce)

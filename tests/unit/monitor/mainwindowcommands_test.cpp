@@ -64,7 +64,7 @@ TEST_F(MainWindowCommands, ResetCapiAsksFirstAndAnythingButYesCancels)
     EXPECT_TRUE(view.dialogsOpened.empty());
 }
 
-TEST_F(MainWindowCommands, ResetCapiReleasesEverythingChecksTheLineAndRegistersAgain)
+TEST_F(MainWindowCommands, ResetCapiReleasesTheRegistrationChecksTheLineAndRegistersAgain)
 {
     create();
     services.messageBox.answerNext(MessageAnswer::Yes);
@@ -87,10 +87,9 @@ TEST_F(MainWindowCommands, ResetCapiReleasesEverythingChecksTheLineAndRegistersA
     };
     window->command(command::ResetCapi);
 
-    // Every application id of the driver was released, this program's registration included.
-    std::vector<unsigned> released = driver.released();
-    for (unsigned id = 0; id <= 32; ++id)
-        EXPECT_NE(std::find(released.begin(), released.end(), id), released.end()) << id;
+    // The program's registration was released, and then the check's own: numbers the process
+    // does not hold are not released.
+    EXPECT_EQ(driver.released(), (std::vector<unsigned> { 1, 1 }));
 
     ASSERT_EQ(view.dialogsOpened, std::vector<int> { 800 });
     EXPECT_EQ(putsOf(Connect, Req).size(), 2u);
