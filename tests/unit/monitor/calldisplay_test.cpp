@@ -3,6 +3,7 @@
 
 #include "callerdata/msnentry.h"
 #include "callerdata/settings.h"
+#include "calllinefixture.h"
 #include "calltestsupport.h"
 #include "monitor/calllineaction.h"
 #include "monitor/calllineformat.h"
@@ -26,45 +27,7 @@ using monitor::ListLayout;
 
 namespace {
 
-class CallDisplayTest : public testing::Test {
-protected:
-    CallDisplayTest()
-    {
-        calltest::setCallTexts(services.strings);
-        services.clock.set(now);
-        settings = std::make_unique<callerdata::Settings>(dir.path(), screen);
-        callerdata::setFixedText(settings->UnknownNameText, "no name");
-    }
-
-    CallRecord record(std::string_view number, std::string_view display, std::string_view name,
-        std::uint16_t service = 1, std::string_view called = "")
-    {
-        CallRecord r = CallRecord::Cleared();
-        r.setCallerNumber(number);
-        r.setDisplayNumber(display);
-        r.setCallerName(name);
-        r.setCalledNumber(called);
-        r.Service = service;
-        r.CallTime = static_cast<std::uint32_t>(calltest::localInstant(2024, 3, 11, 9, 5));
-        return r;
-    }
-
-    void addMsn(std::string_view number, std::string_view shortName)
-    {
-        callerdata::MsnEntry msn = callerdata::MsnEntry::Cleared();
-        callerdata::setFixedText(msn.Number, number);
-        callerdata::setFixedText(msn.ShortName, shortName);
-        settings->msnEntries().Add(&msn);
-    }
-
-    testsupport::ScopedServices services;
-    calltest::ScopedTimeZone zone;
-    testsupport::TempDir dir;
-    testsupport::FakeScreen screen;
-    std::unique_ptr<callerdata::Settings> settings;
-    // Monday 2024-03-11, 10:00 local time.
-    const std::int64_t now = calltest::localInstant(2024, 3, 11, 10, 0);
-};
+class CallDisplayTest : public calltest::CallLineFixture { };
 
 TEST_F(CallDisplayTest, LinesInBothLayouts)
 {
