@@ -2,19 +2,23 @@
 // (command line, single instance, settings, language, resource library), builds the main
 // window, runs the message loop and takes everything down again in the reverse order.
 
+#include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
+#include "monitor/callcore.h"
+#include "monitor/calllineaction.h"
 #include "monitor/commandline.h"
-#include "monitor/listeningmonitor.h"
 #include "monitor/mainwindow.h"
 #include "monitor/programstart.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
+#include "platform/detachedprocess.h"
 #include "platform/programdirectory.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/x11connection.h"
 #include "platform/x11globalhotkey.h"
 #include "reslib/resourcelibrary.h"
+#include "ui/qtextradisplay.h"
 #include "ui/qtmainwindow.h"
 #include "ui/qtmessagebox.h"
 
@@ -106,6 +110,17 @@ int main(int argc, char** argv)
         messageBox.setParent(&view);
         platform::X11GlobalHotKey hotKey(platform::X11Connection::open());
 
+        // The call handling comes before the window that uses it, and goes after it.
+        ui::QtExtraDisplay extraDisplay;
+        monitor::CallCore core(*settings, view, platform::programDirectory(),
+            commandLine.noLarge ? monitor::ListLayout::Small : monitor::ListLayout::Large,
+            callerdata::AreaLookup::BuiltIn());
+        core.seams().startProgram = [](const std::string& programLine, const std::string& number) {
+            return platform::startDetached(
+                platform::commandWords(programLine, monitor::CallLineAction::NumberToken, number));
+        };
+        core.setExtraDisplayView(&extraDisplay);
+
         monitor::MainWindow::Options options;
         options.programDirectory = platform::programDirectory();
         options.traceSwitch = commandLine.debug;
@@ -114,7 +129,8 @@ int main(int argc, char** argv)
         options.setKeyboardHook = resources->keyboardHookSetter();
         monitor::MainWindow window(view, *settings,
             { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey }, options,
-            monitor::ListeningMonitor::factory());
+            core.monitorFactory());
+        core.attach(window);
         view.attach(&window);
 
         // The end of the session may come at any time, also while a message box of the start-up

@@ -105,6 +105,48 @@ void CAPILink::sendSimple(uint8_t command, uint8_t subcommand, uint32_t value)
     PutMessage(out.message);
 }
 
+void CAPILink::AnswerUnclaimed(const CapiMessage& message)
+{
+    if (!m_active || message.subcommand != SubCommand::Indication)
+        return;
+    ByteReader reader(message.parameters);
+    const uint32_t address = reader.u32();
+    if (reader.ranShort())
+        return;
+    switch (message.command) {
+    case Command::Connect:
+    case Command::ConnectActive:
+    case Command::Disconnect:
+    case Command::Info:
+    case Command::ConnectB3Active:
+    case Command::DisconnectB3:
+        break;
+    default:
+        return;
+    }
+
+    const uint16_t saved = m_IndicationNumber;
+    m_IndicationNumber = message.number;
+    auto out = build(message.command, SubCommand::Response, 0);
+    m_IndicationNumber = saved;
+    out.parameters.u32(address);
+    if (message.command == Command::Connect) {
+        // Reject 1, "ignore": the call stays free for the telephones and other applications.
+        // B protocol, connected number, connected subaddress, LLC, Additional Info.
+        out.parameters.u16(kIgnore);
+        out.parameters.emptyStructure().emptyStructure().emptyStructure().emptyStructure().emptyStructure();
+    }
+    out.setLengthFromParameters();
+    if (m_trace) {
+        m_trace->write("\n<<-%ld AnswerUnclaimed( %s, %s )", static_cast<long>(address),
+            m_trace->CommandName(message.command, isCapi20()), m_trace->SubCommandName(SubCommand::Response));
+    }
+    toCapi20(out.message);
+    const unsigned result = m_pCAPIAccess->putMessage(out.message.data());
+    if (result != 0 && m_trace)
+        m_trace->write("\n\n==> PutMessage( .. ): %s", m_trace->InfoText(static_cast<uint16_t>(result)));
+}
+
 bool CAPILink::ProcessMessage(const CapiMessage& message)
 {
     if (message.subcommand == SubCommand::Indication)

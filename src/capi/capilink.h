@@ -126,6 +126,12 @@ public:
 
     // Offers a fetched message to this link; true when the link took it.
     bool ProcessMessage(const CapiMessage& message);
+    // Answers an indication that no link took (a second call while this one holds its call,
+    // or what follows for it) with the response the controller waits for, so that it can
+    // free what it keeps for the indication: a call is ignored, the others are acknowledged.
+    // Indications that need more than their address in the response are left alone. The
+    // link's own state (its expected confirmation, its indication number) does not change.
+    void AnswerUnclaimed(const CapiMessage& message);
 
     // --- handlers of the dispatch table ---
 

@@ -93,6 +93,7 @@ void LinkChain::GetAndDisp()
                     trace->CommandName(message.command, access->isCapi20()),
                     trace->SubCommandName(message.subcommand));
             }
+            link->AnswerUnclaimed(message);
         }
 
         // One message per access: continue with the next access in the chain.

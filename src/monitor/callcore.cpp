@@ -61,7 +61,10 @@ void CallCore::attach(MainWindow& window)
     MainWindowHooks& hooks = window.hooks();
     hooks.loadCallList = [this] { loadCallList(); };
     hooks.saveCallList = [this] { saveCallList(); };
-    hooks.formatLine = [this](const CallRecord& call) { return m_display->line(call); };
+    hooks.rebuildList = [this] { m_display->rebuild(); };
+    hooks.listSelectionChanged = [this] { onSelectionChanged(); };
+    hooks.listRightClick = [this] { onRightClick(); };
+    hooks.lineColour = [this](int line) { return m_display->lineColour(line); };
     hooks.extraDisplayTick = [this](bool ended) { m_extra->tick(ended); };
     installNoteLibraryHook();
     window.setCommandHandler(command::DoubleClick, [this](std::intptr_t) { doubleClick(); });

@@ -9,8 +9,6 @@ namespace monitor {
 
 namespace {
 
-constexpr std::string_view NumberToken = "$R";
-
 // A dial of the record's number, with the check's message when it is refused with one.
 CallLineAction::Action dialOrRefuse(const CallRecord& record)
 {

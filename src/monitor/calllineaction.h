@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace callerdata {
@@ -28,6 +29,8 @@ public:
     static constexpr int ConfirmCaptionId = 104;
     static constexpr int NoNumberForCdId = 2096;
     static constexpr int MessageCaptionId = 101;
+    // What stands for the caller's number in the double-click program's command line.
+    static constexpr std::string_view NumberToken = "$R";
 
     struct Nothing { };
     struct OpenEntry { };

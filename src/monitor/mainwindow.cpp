@@ -874,17 +874,30 @@ void MainWindow::clearList()
 
 void MainWindow::rebuildList()
 {
-    // Without the line format of the call display the lines that are shown stay as they are.
-    if (!m_hooks.formatLine || m_waitingLines > 0)
-        return;
-    const int selection = m_view.listSelection();
-    m_view.clearList();
-    for (size_t i = 0; i < m_callList.count(); ++i)
-        m_view.addListLine(m_hooks.formatLine(m_callList.at(i)));
-    const int count = m_view.listCount();
-    if (selection >= 0 && count > 0)
-        m_view.selectListLine(std::min(selection, count - 1));
-    setListCommandsEnabled(count > 0);
+    // Without the call display the lines that are shown stay as they are; the waiting lines of
+    // the start-up call for the rebuild themselves once they are gone.
+    if (m_hooks.rebuildList && m_waitingLines == 0)
+        m_hooks.rebuildList();
+}
+
+void MainWindow::onListSelectionChanged()
+{
+    if (m_hooks.listSelectionChanged)
+        m_hooks.listSelectionChanged();
+}
+
+void MainWindow::onListRightClick()
+{
+    if (m_hooks.listRightClick)
+        m_hooks.listRightClick();
+}
+
+std::optional<uint32_t> MainWindow::listLineColour(int line) const
+{
+    // The waiting lines of the start-up are no calls.
+    if (!m_hooks.lineColour || m_waitingLines > 0)
+        return std::nullopt;
+    return m_hooks.lineColour(line);
 }
 
 void MainWindow::showHistory()

@@ -114,6 +114,14 @@ public:
     // The window's close box; false when the user chose to stay.
     bool onSysClose();
 
+    // --- the list box ---
+
+    // The user selected another line (not the program).
+    void onListSelectionChanged();
+    void onListRightClick();
+    // The colour line `line` is drawn in; none for the standard colour.
+    std::optional<uint32_t> listLineColour(int line) const;
+
     // --- commands ---
 
     void command(int id, intptr_t lParam = 0);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace monitor {
@@ -52,8 +53,13 @@ struct MainWindowHooks {
     // the last one (it then closes when it is configured to).
     std::function<void(bool ended)> extraDisplayTick;
 
-    // The list line of a call, used when the list is rebuilt.
-    std::function<std::string(const CallRecord& call)> formatLine;
+    // The list box: filled anew from the calls (command 7799), the user chose another line,
+    // the right mouse button on the list, and the colour a line is drawn in (none for the
+    // standard colour).
+    std::function<void()> rebuildList;
+    std::function<void()> listSelectionChanged;
+    std::function<void()> listRightClick;
+    std::function<std::optional<std::uint32_t>(int line)> lineColour;
 };
 
 } // namespace monitor

@@ -2,11 +2,15 @@
 
 #include "capi/capisignal.h"
 #include "monitor/accelerators.h"
+#include "monitor/calllineformat.h"
+#include "monitor/commandids.h"
 #include "monitor/mainwindow.h"
 #include "platform/globalhotkey.h"
 #include "platform/services.h"
 #include "platform/stringtable.h"
 #include "reslib/resourcelibrary.h"
+#include "ui/calllinedelegate.h"
+#include "ui/calllistheader.h"
 #include "ui/desktopwindowflasher.h"
 #include "ui/qtdialoghost.h"
 #include "ui/windows1252.h"
@@ -20,7 +24,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
@@ -104,8 +110,7 @@ QIcon iconOf(int id)
     return QIcon(QStringLiteral(":/icons/%1.xpm").arg(id));
 }
 
-// List lines keep their tab-separated columns in the list's data; on the screen the tabs
-// become column gaps.
+// The text of a list line for accessibility and tests; the delegate draws the columns.
 QString displayed(const std::string& line)
 {
     QString text = fromWindows1252(line);
@@ -113,7 +118,7 @@ QString displayed(const std::string& line)
     return text;
 }
 
-constexpr int LineRole = Qt::UserRole + 1;
+constexpr int LineRole = CallLineDelegate::LineRole;
 
 } // namespace
 
@@ -128,12 +133,28 @@ QtMainWindow::QtMainWindow()
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_caption = new QLabel(central);
-    m_caption->setAutoFillBackground(true);
-    m_caption->setMargin(2);
+    m_caption = new CallListHeader([this] { return listColumns(); }, central);
     m_list = new QListWidget(central);
     m_list->setUniformItemSizes(true);
     m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_list->setItemDelegate(new CallLineDelegate(
+        [this](int row) { return m_logic ? m_logic->listLineColour(row) : std::nullopt; },
+        [this] { return listColumns(); }, m_list));
+    // The list tells the logic what the user does with it; what the program selects itself
+    // (the signals are blocked then) is no choice of the user.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_logic)
+            m_logic->onListSelectionChanged();
+    });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
+        if (m_logic)
+            m_logic->command(monitor::command::DoubleClick);
+    });
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QListWidget::customContextMenuRequested, this, [this] {
+        if (m_logic)
+            m_logic->onListRightClick();
+    });
     layout->addWidget(m_caption);
     layout->addWidget(m_list, 1);
     setCentralWidget(central);
@@ -397,12 +418,10 @@ void QtMainWindow::buildPanes(bool largeLayout, bool statusBarShown)
 {
     const platform::StringTable& strings = *platform::services().strings;
     // The header of the list's columns: number, name, time of the call.
-    const int column = largeLayout ? 19 : 24;
-    QString header = fromWindows1252(strings.text(2000)).leftJustified(column + 2, QLatin1Char(' '));
-    header += fromWindows1252(strings.text(2001)).leftJustified(column + 2, QLatin1Char(' '));
-    header += fromWindows1252(strings.text(2002));
+    m_columnCharacters = largeLayout ? 19 : 24;
     m_caption->setFont(m_list->font());
-    m_caption->setText(header);
+    m_caption->setTitles(fromWindows1252(strings.text(2000)), fromWindows1252(strings.text(2001)),
+        fromWindows1252(strings.text(2002)));
 
     QStatusBar* bar = statusBar();
     for (auto& field : m_statusFields)
@@ -428,14 +447,29 @@ void QtMainWindow::buildPanes(bool largeLayout, bool statusBarShown)
 void QtMainWindow::setCaptionColour(uint32_t colour)
 {
     QPalette palette = m_caption->palette();
-    if (colour & 0x80000000u) {
+    if (colour & 0x80000000u)
         palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    } else {
-        palette.setColor(QPalette::Window,
-            QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                static_cast<int>((colour >> 16) & 0xFF)));
-    }
+    else
+        palette.setColor(QPalette::Window, colourOfRgb(colour));
     m_caption->setPalette(palette);
+}
+
+CallListColumns QtMainWindow::listColumns() const
+{
+    // The name column follows the padded number column and its separator. The time column
+    // stands before the right edge when the lines keep their tabs; with blanks it follows the
+    // name column as the characters fall.
+    const int character = QFontMetrics(m_list->font()).horizontalAdvance(QLatin1Char('0'));
+    const int left = m_list->viewport()->mapTo(centralWidget(), QPoint(0, 0)).x();
+    CallListColumns columns;
+    columns.left = left;
+    columns.second = character * (m_columnCharacters + 1);
+    columns.third = m_tabbedLines
+        ? monitor::CallLineFormat::TimeColumnX(m_list->width(), true,
+              m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list))
+            - left
+        : 2 * columns.second;
+    return columns;
 }
 
 QLabel* QtMainWindow::statusField(int field) const
@@ -468,18 +502,26 @@ std::string QtMainWindow::listLine(int index) const
 
 void QtMainWindow::addListLine(const std::string& line)
 {
+    const QSignalBlocker programSelection(m_list);
     auto* item = new QListWidgetItem(displayed(line));
     item->setData(LineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
     m_list->addItem(item);
+    const bool tabbed = line.find('\t') != std::string::npos;
+    if (tabbed != m_tabbedLines) {
+        m_tabbedLines = tabbed;
+        m_caption->update();
+    }
 }
 
 void QtMainWindow::removeListLine(int index)
 {
+    const QSignalBlocker programSelection(m_list);
     delete m_list->takeItem(index);
 }
 
 void QtMainWindow::clearList()
 {
+    const QSignalBlocker programSelection(m_list);
     m_list->clear();
 }
 
@@ -491,6 +533,7 @@ int QtMainWindow::listSelection() const
 
 void QtMainWindow::selectListLine(int index)
 {
+    const QSignalBlocker programSelection(m_list);
     if (index >= 0 && index < m_list->count()) {
         m_list->setCurrentRow(index);
         m_list->scrollToItem(m_list->item(index));

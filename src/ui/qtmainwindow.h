@@ -29,7 +29,9 @@ class ResourceLibrary;
 
 namespace ui {
 
+class CallListHeader;
 class DesktopWindowFlasher;
+struct CallListColumns;
 
 // The main window on the screen: it realises MainWindowView with Qt widgets and hands every
 // event to the MainWindow logic: the 150 ms timer, the menu, the accelerators, the tray icon,
@@ -103,7 +105,7 @@ public:
     // For tests and screenshots: the widgets as they are.
     QListWidget* list() const { return m_list; }
     QLabel* statusField(int field) const;
-    QLabel* captionPane() const { return m_caption; }
+    CallListHeader* captionPane() const { return m_caption; }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     int currentTrayIcon() const { return m_trayIconId; }
 
@@ -122,12 +124,16 @@ private:
     void onTimer();
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void onCapiReadable();
+    CallListColumns listColumns() const;
 
     monitor::MainWindow* m_logic = nullptr;
     const reslib::ResourceLibrary* m_resources = nullptr;
     QTimer* m_timer = nullptr;
     QListWidget* m_list = nullptr;
-    QLabel* m_caption = nullptr;
+    CallListHeader* m_caption = nullptr;
+    int m_columnCharacters = 19;
+    // The lines keep their tab-separated columns (the three-column option).
+    bool m_tabbedLines = false;
     std::map<int, QLabel*> m_statusFields;
     std::map<int, QAction*> m_actions;
     std::unique_ptr<QSystemTrayIcon> m_tray;

@@ -1,7 +1,10 @@
 // tarvol32 itself, started as a program beside (or instead of) the window of the test process:
 // the single-instance rule, "SERVICE", "debug", and the language question with a missing library.
 
+#include "callerdata/callerentry.h"
 #include "gui/mainwindow/guifixture.h"
+#include "monitor/calllist.h"
+#include "monitor/calllistfile.h"
 #include "platform/desktopproperties.h"
 
 #include <fstream>
@@ -24,6 +27,16 @@ unsigned long windowTitled(const std::string& title)
     return std::strtoul(output.c_str(), nullptr, 10);
 }
 
+// How often `text` appears in the exchange's status.
+size_t inExchangeStatus(const std::string& text)
+{
+    const std::string status = exchangeCommand({ "status" }).value_or("");
+    size_t count = 0;
+    for (size_t at = status.find(text); at != std::string::npos; at = status.find(text, at + 1))
+        ++count;
+    return count;
+}
+
 std::optional<uint32_t> runningMark()
 {
     return platform::desktopServices().properties->value(platform::property::MainWindow);
@@ -34,11 +47,11 @@ std::optional<uint32_t> runningMark()
 class ProgramGui : public MainWindowGui {
 protected:
     // A program directory whose settings have the language chosen (English) and the welcome read.
-    std::filesystem::path dataDirectory(const std::string& name)
+    std::filesystem::path dataDirectory(const std::string& name, int language = 1)
     {
         const auto data = dir / name;
         std::filesystem::create_directories(data);
-        std::ofstream(data / "Tarvolin.dat", std::ios::binary) << "$N 1\r\n$W \r\n";
+        std::ofstream(data / "Tarvolin.dat", std::ios::binary) << "$N " << language << "\r\n$W \r\n";
         return data;
     }
 
@@ -92,6 +105,50 @@ TEST_F(ProgramGui, DebugInLowerCaseSwitchesTheTraceOn)
     EXPECT_NE(trace.find("$ CreateMonitor() Version 2.3 Oct 24 1998 12:08:35 $"), std::string::npos);
     EXPECT_NE(trace.find("ListenRequest()"), std::string::npos);
     EXPECT_EQ(applications(), 0u);
+}
+
+TEST_F(ProgramGui, CallsAtTheExchangeAreListedNamedAndKeptInTheCallList)
+{
+    const auto data = dataDirectory("calls", 0); // the German tables name the places
+    {
+        callerdata::Settings known(data, screen);
+        callerdata::CallerEntry entry {};
+        callerdata::setFixedText(entry.Number, "0301234567");
+        callerdata::setFixedText(entry.Name, "Hanse GmbH");
+        known.directory().AddOrReplace(entry);
+        ASSERT_TRUE(known.directory().SaveDirectory());
+    }
+    auto program = start({}, data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+
+    // One call after the other: each is answered as the settings say (kept alerting while the
+    // reject key may still take it) and rings until the caller gives up.
+    const std::string alerted = "\"alerted\":true";
+    const std::string ended = "\"state\":\"ended\"";
+    for (const char* from : { "301234567", "201123456" }) {
+        const size_t alertedBefore = inExchangeStatus(alerted);
+        const size_t endedBefore = inExchangeStatus(ended);
+        ASSERT_TRUE(exchangeCommand(
+            { "call", "--from", from, "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return inExchangeStatus(alerted) > alertedBefore && inExchangeStatus(ended) > endedBefore;
+            },
+            10s))
+            << from << exchangeCommand({ "status" }).value_or("");
+    }
+
+    // The end of the session writes the call list.
+    program->terminate();
+    EXPECT_EQ(program->wait(20s), 0);
+    monitor::CallList calls;
+    ASSERT_EQ(monitor::CallListFile::Load(
+                  data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls),
+        2u);
+    EXPECT_EQ(calls.at(0).callerName(), "Hanse GmbH");
+    EXPECT_EQ(calls.at(0).displayNumber(), "0301234567");
+    EXPECT_EQ(calls.at(1).callerName(), "<Essen>");
+    EXPECT_EQ(calls.at(1).displayNumber(), "(0201)123456");
 }
 
 TEST_F(ProgramGui, LanguageNeverChosenAndTheEnglishLibraryMissingEndsWithTheEnglishMessage)

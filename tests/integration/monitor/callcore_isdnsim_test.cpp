@@ -48,6 +48,14 @@ TEST_F(CallCoreEndToEnd, WithTheRejectKeyAnAvmCardAlertsAndKeepsTheCallPending)
     EXPECT_EQ(window->callList().count(), 1u);
     EXPECT_TRUE(window->ring().ringing);
 
+    // A second call meanwhile, on the other B channel: the monitor holds the first, so it
+    // leaves the second to the telephones (ignore) instead of leaving the exchange waiting.
+    const auto second = placeCall("401234567");
+    ASSERT_TRUE(pumpUntil([&] { return leg(second).reject != 0xFFFF; }));
+    EXPECT_EQ(leg(second).reject, 1);
+    EXPECT_EQ(window->callList().count(), 1u);
+    ASSERT_TRUE(sim->hangup(second).ok());
+
     // The caller gives up: the ringing ends.
     ASSERT_TRUE(sim->hangup(id).ok());
     ASSERT_TRUE(pumpUntil([&] { return !window->ring().ringing; }));

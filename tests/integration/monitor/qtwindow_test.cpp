@@ -7,6 +7,7 @@
 #include "callerdata/settings.h"
 #include "isdnsim/simulator.h"
 #include "monitor/callcore.h"
+#include "monitor/commandids.h"
 #include "monitor/mainwindow.h"
 #include "platform/desktopservices.h"
 #include "platform/screen.h"
@@ -20,6 +21,7 @@
 #include "ui/qtmainwindow.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <chrono>
@@ -103,6 +105,7 @@ protected:
         callerdata::CallerEntry known {};
         callerdata::setFixedText(known.Number, "0301234567");
         callerdata::setFixedText(known.Name, "Hanse GmbH");
+        callerdata::setFixedText(known.Notes, "Pays on time");
         settings->directory().AddOrReplace(known);
     }
     void TearDown() override
@@ -206,6 +209,74 @@ TEST_F(QtWindowEndToEnd, DiallerFlagOnTheRootWindowHidesTheCall)
     ASSERT_EQ(clear.exitCode, 0) << clear.output;
     placeCall("301234567");
     ASSERT_TRUE(runUntil([&] { return view->list()->count() == 1; }));
+}
+
+// The pixels of line `row` as the list draws it.
+QImage lineImage(QListWidget& list, int row)
+{
+    const QRect rect = list.visualItemRect(list.item(row));
+    return list.viewport()->grab(rect).toImage();
+}
+
+bool hasPixel(const QImage& image, const std::function<bool(QColor)>& matches)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (matches(image.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
+// A real click of the mouse on line `row` of the list (through the X server).
+void clickLine(ui::QtMainWindow& view, int row, const std::string& button, int repeat = 1)
+{
+    QListWidget& list = *view.list();
+    const QPoint at = list.viewport()->mapToGlobal(list.visualItemRect(list.item(row)).center());
+    const auto clicked = testsupport::runCommand({ "xdotool", "mousemove", "--sync", std::to_string(at.x()),
+        std::to_string(at.y()), "click", "--repeat", std::to_string(repeat), "--delay", "50", button });
+    ASSERT_EQ(clicked.exitCode, 0) << clicked.output;
+}
+
+TEST_F(QtWindowEndToEnd, LinesAreDrawnInTheirCallsColoursAndAnswerTheMouse)
+{
+    settings->ListColours[0] = 0x000000FF; // telephone calls red
+    settings->DoubleClickMode = 3; // dial
+    create();
+    std::vector<std::string> dialled;
+    window->setCommandHandler(monitor::command::Dial,
+        [&](std::intptr_t number) { dialled.emplace_back(reinterpret_cast<const char*>(number)); });
+    for (const char* from : { "301234567", "201123456" }) {
+        const auto id = placeCall(from);
+        ASSERT_TRUE(runUntil([&] { return sim->call(id)->legs.front().reject == 1; }));
+        ASSERT_TRUE(sim->hangup(id).ok());
+    }
+    ASSERT_TRUE(runUntil([&] { return view->list()->count() == 2; }));
+    QListWidget& list = *view->list();
+    ASSERT_TRUE(runUntil([&] { return list.isVisible(); }));
+
+    // The first line in the telephone colour; the selected last one in the highlight colours
+    // with a black frame.
+    const auto red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    EXPECT_TRUE(hasPixel(lineImage(list, 0), red));
+    const QImage selected = lineImage(list, 1);
+    EXPECT_FALSE(hasPixel(selected, red));
+    EXPECT_EQ(selected.pixelColor(0, selected.height() / 2), QColor(Qt::black));
+    EXPECT_EQ(selected.pixelColor(selected.width() / 2, selected.height() / 2),
+        list.palette().color(QPalette::Highlight));
+    EXPECT_TRUE(view->statusField(2500)->text().isEmpty());
+
+    // The user picks the first line: the status bar shows that caller's note.
+    clickLine(*view, 0, "1");
+    ASSERT_TRUE(runUntil([&] { return view->statusField(2500)->text() == QStringLiteral("Pays on time"); }))
+        << view->statusField(2500)->text().toStdString();
+
+    // Double click and the right button dial the line's caller.
+    clickLine(*view, 1, "1", 2);
+    ASSERT_TRUE(runUntil([&] { return dialled.size() == 1; }));
+    EXPECT_EQ(dialled[0], "0201123456");
+    clickLine(*view, 0, "3");
+    ASSERT_TRUE(runUntil([&] { return dialled.size() == 2; }));
+    EXPECT_EQ(dialled[1], "0301234567");
 }
 
 } // namespace

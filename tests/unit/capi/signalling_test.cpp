@@ -337,6 +337,33 @@ TEST_F(SignallingTest, SecondCallWhileAPlciIsHeldGoesToTheNextLink)
         responses[0], cat({ le16(12), le16(1), { wire::Disconnect, wire::Resp }, le16(7), le32(0x201) }));
 }
 
+TEST_F(SignallingTest, ASecondCallNoLinkTakesIsIgnoredAndItsEndAcknowledged)
+{
+    link.response = CAPILink::PendingResponse;
+    offerCall();
+    const uint8_t expectedConfirm = link.ExpectedConfirm();
+    dispatch(connectInd(0x201, 1, number(0x81, "5552"), { 0 }, 7));
+    dispatch(wireMessage(wire::Info, wire::Ind, 8, cat({ le32(0x201), le16(0x0028), { 0 } })));
+    dispatch(wireMessage(wire::Disconnect, wire::Ind, 9, cat({ le32(0x201), le16(0x34BB) })));
+    EXPECT_EQ(link.calls.size(), 1u);
+    EXPECT_TRUE(link.ended.empty());
+    EXPECT_EQ(link.PLCI(), 0x101u);
+    EXPECT_TRUE(traced("nobody accepted!"));
+
+    // The controller gets its responses, with the numbers of the indications they answer: the
+    // call is ignored (Reject 1, five empty structures), the rest acknowledged.
+    EXPECT_EQ(putsOf(wire::Connect, wire::Resp),
+        std::vector<std::vector<uint8_t>> { cat({ le16(19), le16(1), { wire::Connect, wire::Resp }, le16(7),
+            le32(0x201), le16(1), { 0, 0, 0, 0, 0 } }) });
+    EXPECT_EQ(putsOf(wire::Info, wire::Resp).at(0),
+        cat({ le16(12), le16(1), { wire::Info, wire::Resp }, le16(8), le32(0x201) }));
+    EXPECT_EQ(putsOf(wire::Disconnect, wire::Resp).at(0),
+        cat({ le16(12), le16(1), { wire::Disconnect, wire::Resp }, le16(9), le32(0x201) }));
+    // The held call is untouched: its own response is still to come.
+    EXPECT_TRUE(link.LinkConnected());
+    EXPECT_EQ(link.ExpectedConfirm(), expectedConfirm);
+}
+
 TEST_F(SignallingTest, APlciThatIsReusedForAnotherLinksCallIsNotTakenByItsFormerOwner)
 {
     RecordingLink second(access.get(), 0);
@@ -516,7 +543,10 @@ TEST_F(SignallingTest, InfoElementsReachTheirHooks)
     EXPECT_EQ(link.causes, std::vector<uint8_t> { 0xBB });
     EXPECT_EQ(link.dateTimes, std::vector<std::string> { "12:30" });
     EXPECT_EQ(link.callers, std::vector<uint8_t> { 0x42 });
-    EXPECT_EQ(putsOf(wire::Info, wire::Resp).size(), 7u);
+    // Every INFO_IND is answered, the other call's one by the dispatcher.
+    const auto responses = putsOf(wire::Info, wire::Resp);
+    ASSERT_EQ(responses.size(), 8u);
+    EXPECT_EQ(responses[7], cat({ le16(12), le16(1), { wire::Info, wire::Resp }, le16(9), le32(0x201) }));
     EXPECT_TRUE(traced("***  Info: Grund: B-Endsystem belegt\n"));
     EXPECT_TRUE(traced("***  Info: CallState = 1 AB \n"));
     EXPECT_TRUE(traced("***  Info: Display = 48 69 \n"));

@@ -231,6 +231,31 @@ TEST_F(CallCoreTest, WiderNumberRebuildsTheListWithTheNewColumn)
     EXPECT_EQ(view.lines[1].substr(0, 15), "04012345678901 ");
 }
 
+TEST_F(CallCoreTest, RebuildCommandCompletesTheCallsAndKeepsTheSelection)
+{
+    settings->ShowCalledNumber = 0;
+    settings->ShowServiceIndicator = 1;
+    settings->ServiceAsText = 1;
+    start();
+    call(0x0101, "3012345");
+    hangUp(0x0101);
+    call(0x0102, "4012345");
+    hangUp(0x0102);
+    view.selection = 0;
+    // The directory learnt the first caller's name, and the second number grew meanwhile.
+    settings->directory().AddOrReplace(calltest::entry("03012345", "Hanse GmbH"));
+    window->callList().at(0).setCallerName("");
+    window->callList().at(1).setDisplayNumber("");
+    window->callList().at(1).setCallerNumber("04012345678901");
+
+    window->command(monitor::command::RebuildList);
+    ASSERT_EQ(view.lines.size(), 2u);
+    // The service marks follow the number column, padded to the new width.
+    EXPECT_EQ(view.lines[0].substr(0, 40), "03012345       TEL \tHanse GmbH         \t");
+    EXPECT_EQ(view.lines[1].substr(0, 20), "04012345678901 TEL \t");
+    EXPECT_EQ(view.selection, 0);
+}
+
 TEST_F(CallCoreTest, TestCallsCycleThroughTheirVariants)
 {
     start();

@@ -251,25 +251,17 @@ TEST_F(MainWindowCommands, DeletingIsIgnoredWhileADialogIsOpenAndClearingEmpties
     EXPECT_EQ(view.status[2520], "0");
 }
 
-TEST_F(MainWindowCommands, RebuildingTheListFormatsEveryCallAndKeepsTheSelection)
+TEST_F(MainWindowCommands, RebuildingTheListIsTheCallDisplaysWork)
 {
     create();
-    window->command(command::RebuildList); // without a line format the list stays
-    for (const char* number : { "x", "y" }) {
-        auto call = monitor::CallRecord::Cleared();
-        call.setCallerNumber(number);
-        window->callList().Append(call);
-    }
     view.lines = { "old x", "old y" };
-    view.selection = 1;
-    window->command(command::RebuildList);
+    window->command(command::RebuildList); // without a call display the list stays
     EXPECT_EQ(view.lines, (std::vector<std::string> { "old x", "old y" }));
 
-    window->hooks().formatLine
-        = [](const monitor::CallRecord& call) { return "call " + std::string(call.callerNumber()); };
+    int rebuilt = 0;
+    window->hooks().rebuildList = [&] { ++rebuilt; };
     window->command(command::RebuildList);
-    EXPECT_EQ(view.lines, (std::vector<std::string> { "call x", "call y" }));
-    EXPECT_EQ(view.selection, 1);
+    EXPECT_EQ(rebuilt, 1);
 }
 
 TEST_F(MainWindowCommands, HistoryOpensTheHistoryFileOrSaysThereIsNone)
