@@ -1,17 +1,12 @@
 #include "ui/calllinedelegate.h"
 
+#include "ui/colourref.h"
 #include "ui/windows1252.h"
 
 #include <QPainter>
 #include <utility>
 
 namespace ui {
-
-QColor colourOfRgb(std::uint32_t colour)
-{
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-        static_cast<int>((colour >> 16) & 0xFF));
-}
 
 CallLineDelegate::CallLineDelegate(ColourOf colourOf, ColumnsOf columnsOf, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -32,7 +27,8 @@ void CallLineDelegate::paint(
         painter->setPen(option.palette.color(QPalette::HighlightedText));
     } else {
         const std::optional<std::uint32_t> colour = m_colourOf ? m_colourOf(index.row()) : std::nullopt;
-        painter->setPen(colour ? colourOfRgb(*colour) : option.palette.color(QPalette::Text));
+        const std::optional<QColor> pen = colour ? colourOfRef(*colour) : std::nullopt;
+        painter->setPen(pen.value_or(option.palette.color(QPalette::Text)));
     }
 
     const QByteArray bytes = index.data(LineRole).toByteArray();

@@ -38,7 +38,4 @@ private:
     ColumnsOf m_columnsOf;
 };
 
-// A 0x00BBGGRR colour as Qt's.
-QColor colourOfRgb(std::uint32_t colour);
-
 } // namespace ui

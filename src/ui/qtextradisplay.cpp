@@ -1,6 +1,7 @@
 #include "ui/qtextradisplay.h"
 
 #include "platform/programdirectory.h"
+#include "ui/colourref.h"
 #include "ui/windows1252.h"
 
 #include <QApplication>
@@ -50,15 +51,6 @@ int defaultPixelSize(Size size)
     return clientSize(size).height() / 4;
 }
 
-// 0x00BBGGRR as Windows stores a COLORREF; bit 31 set stands for the standard colour.
-std::optional<QColor> colourOf(std::uint32_t value)
-{
-    if (value & monitor::ExtraDisplayOptions::StandardColour)
-        return std::nullopt;
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-        static_cast<int>((value >> 16) & 0xFF));
-}
-
 Qt::WindowFlags flagsFor(const monitor::ExtraDisplayContent& content)
 {
     Qt::WindowFlags flags = Qt::Window;
@@ -104,9 +96,9 @@ public:
         setFixedSize(size);
         m_number = fromWindows1252(content.numberLine);
         m_name = fromWindows1252(content.nameLine);
-        m_textColour = colourOf(content.textColour);
+        m_textColour = colourOfRef(content.textColour);
         m_backColour
-            = content.background == Background::OwnColour ? colourOf(content.backColour) : std::nullopt;
+            = content.background == Background::OwnColour ? colourOfRef(content.backColour) : std::nullopt;
 
         m_bitmap = QPixmap();
         if (content.background == Background::Bitmap && !content.bitmap.empty()) {

@@ -11,6 +11,7 @@
 #include "reslib/resourcelibrary.h"
 #include "ui/calllinedelegate.h"
 #include "ui/calllistheader.h"
+#include "ui/colourref.h"
 #include "ui/desktopwindowflasher.h"
 #include "ui/qtdialoghost.h"
 #include "ui/windows1252.h"
@@ -447,10 +448,8 @@ void QtMainWindow::buildPanes(bool largeLayout, bool statusBarShown)
 void QtMainWindow::setCaptionColour(uint32_t colour)
 {
     QPalette palette = m_caption->palette();
-    if (colour & 0x80000000u)
-        palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    else
-        palette.setColor(QPalette::Window, colourOfRgb(colour));
+    palette.setColor(
+        QPalette::Window, colourOfRef(colour).value_or(QApplication::palette().color(QPalette::Window)));
     m_caption->setPalette(palette);
 }
 
