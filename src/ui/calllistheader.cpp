@@ -20,11 +20,6 @@ void CallListHeader::setTitles(const QString& number, const QString& name, const
     update();
 }
 
-QString CallListHeader::text() const
-{
-    return m_titles[0] + QLatin1Char('\t') + m_titles[1] + QLatin1Char('\t') + m_titles[2];
-}
-
 QSize CallListHeader::sizeHint() const
 {
     return { 0, fontMetrics().height() + 2 * Margin };

@@ -15,7 +15,6 @@ public:
     CallListHeader(CallLineDelegate::ColumnsOf columnsOf, QWidget* parent);
 
     void setTitles(const QString& number, const QString& name, const QString& time);
-    QString text() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
