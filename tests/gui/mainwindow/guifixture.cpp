@@ -2,6 +2,7 @@
 
 #include "platform/desktopproperties.h"
 #include "reslib/resourcetypes.h"
+#include "support/listeningmonitor.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -265,7 +266,7 @@ void MainWindowGui::create()
     window = std::make_unique<monitor::MainWindow>(*view, *settings,
         monitor::MainWindow::Desktop {
             *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, hotKey.get() },
-        options, monitor::ListeningMonitor::factory());
+        options, testsupport::ListeningMonitor::factory());
     view->attach(window.get());
     window->create();
     view->watchHotKey(hotKey.get());

@@ -7,7 +7,6 @@
 // gets one exchange port and one home directory; ctest runs each test in a process of its own.
 
 #include "callerdata/settings.h"
-#include "monitor/listeningmonitor.h"
 #include "monitor/mainwindow.h"
 #include "platform/desktopservices.h"
 #include "platform/screen.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "callerdata/settings.h"
-#include "monitor/listeningmonitor.h"
 #include "monitor/mainwindow.h"
 #include "platform/screen.h"
 #include "reslib/resourcelibrary.h"
@@ -10,6 +9,7 @@
 #include "support/fakekeyboardled.h"
 #include "support/fakekeystate.h"
 #include "support/fakewindowactivation.h"
+#include "support/listeningmonitor.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 #include "unit/capi/capifixture.h"
@@ -62,7 +62,7 @@ public:
     PendingMonitor(capi::CAPIAccess& access)
         : capi::CAPILink(&access, 0)
     {
-        ListenRequest(0x3FF, monitor::ListeningMonitor::Capi20CipMask, monitor::ListeningMonitor::InfoMask);
+        ListenRequest(0x3FF, monitor::CallMonitor::Capi20CipMask, monitor::CallMonitor::InfoMask);
     }
     capi::CAPILink& link() override { return *this; }
     bool SendingAnnouncement() const override { return sending; }
@@ -95,7 +95,7 @@ protected:
     }
 
     // Builds the window; `monitorFactory` makes the monitor (the listening stand-in by default).
-    void create(monitor::MonitorFactory monitorFactory = monitor::ListeningMonitor::factory())
+    void create(monitor::MonitorFactory monitorFactory = testsupport::ListeningMonitor::factory())
     {
         window = std::make_unique<monitor::MainWindow>(view, *settings,
             monitor::MainWindow::Desktop { properties, activation, keys, led, &hotKey }, options,

@@ -106,34 +106,6 @@ TEST_F(MainWindowLifecycle, WithoutDebugModeNoTraceIsWritten)
     EXPECT_FALSE(std::filesystem::exists(dir / "isdnlog.txt"));
 }
 
-TEST_F(MainWindowLifecycle, TheStandInMonitorLetsEveryCallRingOnAtTheOtherTerminals)
-{
-    create();
-    incomingCall(0x101, "301234567");
-    const auto responses = putsOf(capitest::wire::Connect, capitest::wire::Resp);
-    ASSERT_EQ(responses.size(), 1u);
-    // PLCI, then Reject 1: ignore.
-    EXPECT_EQ(responses[0][12], 1);
-    EXPECT_EQ(responses[0][13], 0);
-}
-
-TEST_F(MainWindowLifecycle, ARefusedListenIsShownAsTheMonitorCouldNotBeActivated)
-{
-    services.strings.set(2408, "not activated, ");
-    services.strings.set(2409, "code %X (%s)");
-    services.strings.set(2410, "");
-    services.strings.set(2411, "");
-    settings->StartIconic = 1;
-    create();
-    driver.deliver(
-        capitest::wireMessage(Listen, Conf, 0, capitest::cat({ capitest::le32(1), capitest::le16(0x2002) })));
-    capi::LinkChain::GetAndDisp();
-    ASSERT_EQ(services.messageBox.shown().size(), 1u);
-    EXPECT_EQ(services.messageBox.shown()[0].text.rfind("not activated, code 2002 (", 0), 0u);
-    EXPECT_EQ(services.messageBox.shown()[0].caption, "#105");
-    EXPECT_FALSE(view.hidden); // the window comes up to show it
-}
-
 TEST_F(MainWindowLifecycle, TheSharedMemoryIsTheUsersAloneAndGoesWithTheWindow)
 {
     create();
@@ -235,7 +207,7 @@ TEST_F(MainWindowLifecycle, ANetworkClientTakesItsCallsFromTheServerAndRegisters
     int loads = 0;
     window = std::make_unique<monitor::MainWindow>(view, *settings,
         monitor::MainWindow::Desktop { properties, activation, keys, led, &hotKey }, options,
-        monitor::ListeningMonitor::factory());
+        testsupport::ListeningMonitor::factory());
     window->hooks().networkStart = [] { return monitor::NetworkRole::Client; };
     window->hooks().loadCallList = [&] { ++loads; };
     settings->NetOption2 = 0;
