@@ -85,6 +85,11 @@ bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeo
     return true;
 }
 
+void runFor(std::chrono::milliseconds time)
+{
+    runUntil([] { return false; }, time);
+}
+
 class QtWindowEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -142,12 +147,12 @@ protected:
         ASSERT_TRUE(runUntil([&] { return !sim->status().applications[0].listens.empty(); }));
     }
 
-    isdnsim::CallId placeCall(const std::string& from)
+    isdnsim::CallId placeCall(const std::string& from, std::uint16_t cip = 16)
     {
         isdnsim::IncomingCall call;
         call.from = from;
         call.to = "5551";
-        call.cip = 16;
+        call.cip = cip;
         isdnsim::CallId id = 0;
         EXPECT_TRUE(sim->placeCall(call, id).ok());
         return id;
@@ -277,6 +282,51 @@ TEST_F(QtWindowEndToEnd, LinesAreDrawnInTheirCallsColoursAndAnswerTheMouse)
     clickLine(*view, 0, "3");
     ASSERT_TRUE(runUntil([&] { return dialled.size() == 2; }));
     EXPECT_EQ(dialled[1], "0301234567");
+}
+
+TEST_F(QtWindowEndToEnd, CallsAreAnsweredListedAndHandedOnAsTheSettingsSay)
+{
+    settings->RejectHotkey = 1;
+    settings->InitAfterEveryCall = 1;
+    callerdata::CallerEntry nuisance {};
+    callerdata::setFixedText(nuisance.Number, "0900111222");
+    callerdata::setFixedText(nuisance.Name, "Werbung");
+    nuisance.Reject = 1;
+    settings->directory().AddOrReplace(nuisance);
+    create();
+    std::vector<std::intptr_t> rejects;
+    window->setCommandHandler(monitor::command::Reject, [&](std::intptr_t how) { rejects.push_back(how); });
+    const auto leg = [&](isdnsim::CallId id) { return sim->call(id)->legs.front(); };
+
+    // With the reject key on, the simulated card (made by AVM) alerts and the call stays
+    // pending, so that F12 can still reject it.
+    const auto known = placeCall("301234567");
+    ASSERT_TRUE(runUntil([&] { return sim->call(known)->alerted && view->list()->count() == 1; }));
+    EXPECT_EQ(leg(known).reject, 0xFFFF);
+    ASSERT_TRUE(sim->hangup(known).ok());
+    ASSERT_TRUE(runUntil([&] { return !window->ring().ringing; }));
+
+    // The same caller again within five seconds is the same call.
+    const auto again = placeCall("301234567");
+    ASSERT_TRUE(runUntil([&] { return sim->call(again)->legs.size() == 1; }));
+    runFor(300ms);
+    EXPECT_EQ(view->list()->count(), 1);
+    ASSERT_TRUE(sim->hangup(again).ok());
+
+    // A call from the analogue network, without any number, shows the configured text.
+    const auto anonymous = placeCall("", 4);
+    ASSERT_TRUE(runUntil([&] { return view->list()->count() == 2; }));
+    EXPECT_EQ(line(1).rfind("<unknown>", 0), 0u) << line(1);
+    ASSERT_TRUE(sim->hangup(anonymous).ok());
+    ASSERT_TRUE(runUntil([&] { return !window->ring().ringing; }));
+
+    // A caller marked for rejection is listed, then handed to the reject command.
+    const auto marked = placeCall("900111222");
+    ASSERT_TRUE(runUntil([&] { return !rejects.empty(); }));
+    EXPECT_EQ(rejects, std::vector<std::intptr_t> { monitor::AutomaticReject });
+    ASSERT_EQ(view->list()->count(), 3);
+    EXPECT_NE(line(2).find("Werbung"), std::string::npos) << line(2);
+    EXPECT_EQ(leg(marked).reject, 0xFFFF); // waits for the reject command's answer
 }
 
 } // namespace
