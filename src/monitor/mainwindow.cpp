@@ -654,7 +654,7 @@ bool MainWindow::onSysClose()
     }
     if (m_settings.AskOnQuit) {
         const auto answer = messageBox(
-            text(2131), text(104), platform::MessageIcon::Question, platform::MessageButtons::YesNo);
+            text(2131), text(104), platform::MessageIcon::Question, platform::MessageButtons::YesNoDefaultNo);
         if (answer != platform::MessageAnswer::Yes)
             return false;
     }

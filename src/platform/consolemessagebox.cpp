@@ -15,6 +15,8 @@ MessageAnswer ConsoleMessageBox::show(std::string_view text, std::string_view ca
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:
         return MessageAnswer::Yes;
+    case MessageButtons::YesNoDefaultNo:
+        return MessageAnswer::No;
     case MessageButtons::RetryCancel:
         return MessageAnswer::Retry;
     }

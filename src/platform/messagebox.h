@@ -5,7 +5,9 @@
 namespace platform {
 
 enum class MessageIcon { None, Information, Exclamation, Question, Stop };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+// YesNoDefaultNo: Yes and No with No as the default button, for questions whose careless
+// confirmation costs something (Enter answers No).
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel, RetryCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No, Retry };
 
 // A modal message box: text and caption (Windows-1252 bytes, as every text inside the
@@ -13,8 +15,8 @@ enum class MessageAnswer { Ok, Cancel, Yes, No, Retry };
 class MessageBox {
 public:
     virtual ~MessageBox() = default;
-    virtual MessageAnswer show(std::string_view text, std::string_view caption, MessageIcon icon,
-        MessageButtons buttons)
+    virtual MessageAnswer show(
+        std::string_view text, std::string_view caption, MessageIcon icon, MessageButtons buttons)
         = 0;
 };
 

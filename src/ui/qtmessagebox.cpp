@@ -39,6 +39,10 @@ platform::MessageAnswer QtMessageBox::show(std::string_view text, std::string_vi
     case platform::MessageButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case platform::MessageButtons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     case platform::MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
@@ -60,7 +64,7 @@ platform::MessageAnswer QtMessageBox::show(std::string_view text, std::string_vi
         // negative button.
         if (buttons == platform::MessageButtons::Ok)
             return platform::MessageAnswer::Ok;
-        if (buttons == platform::MessageButtons::YesNo)
+        if (buttons == platform::MessageButtons::YesNo || buttons == platform::MessageButtons::YesNoDefaultNo)
             return platform::MessageAnswer::No;
         return platform::MessageAnswer::Cancel;
     }

@@ -18,6 +18,8 @@ platform::MessageAnswer ScriptedMessageBox::show(std::string_view text, std::str
     case platform::MessageButtons::YesNo:
     case platform::MessageButtons::YesNoCancel:
         return platform::MessageAnswer::Yes;
+    case platform::MessageButtons::YesNoDefaultNo:
+        return platform::MessageAnswer::No;
     case platform::MessageButtons::RetryCancel:
         return platform::MessageAnswer::Retry;
     }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <xcb/xcb.h>
@@ -29,7 +30,9 @@ namespace {
 using Background = monitor::ExtraDisplayOptions::Background;
 using Size = monitor::ExtraDisplayContent::Size;
 
-// The display and the application once per process; they stay until the process ends.
+// The display and the application once per process, for every test of the suite. The
+// application goes at the end of the tests, before the exit handlers take down the globals of
+// Qt that it still uses on its way out; the display goes after it.
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -38,9 +41,13 @@ public:
         static int argc = 1;
         static char name[] = "test_ui_gui";
         static char* argv[] = { name, nullptr };
-        static QApplication application(argc, argv);
+        application = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
     }
+    void TearDown() override { application.reset(); }
+
+private:
+    std::unique_ptr<QApplication> application;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

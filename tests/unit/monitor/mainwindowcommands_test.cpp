@@ -181,6 +181,7 @@ TEST_F(MainWindowCommands, TheCloseBoxAsksWhenTheSettingSaysSoAndWaitsForAnOpenD
     EXPECT_EQ(view.quits, 0);
     EXPECT_EQ(services.messageBox.shown().back().text, "#2131");
     EXPECT_EQ(services.messageBox.shown().back().caption, "#104");
+    EXPECT_EQ(services.messageBox.shown().back().buttons, platform::MessageButtons::YesNoDefaultNo);
 
     // While a dialog is open the window is not closed; the question comes when it is closed.
     view.dialogScript = [&](int, FakeDialogHost& host) {
