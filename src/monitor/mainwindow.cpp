@@ -168,6 +168,7 @@ void MainWindow::create()
     setListCommandsEnabled(false);
 
     m_view.buildPanes(m_options.largeLayout, m_settings.ShowStatusLine != 0);
+    m_view.setListFont(m_settings.ListFont);
     showCallCount();
 
     if (m_hooks.loadActions)

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace callerdata {
+struct LogFont;
+}
+
 namespace reslib {
 struct MenuTemplate;
 }
@@ -70,6 +74,9 @@ public:
 
     // Builds the panes; `largeLayout` chooses the layout, `statusBar` whether the status bar is shown.
     virtual void buildPanes(bool largeLayout, bool statusBar) = 0;
+    // The font of the list and its header: the one the user chose, or the layout's standard
+    // font when `font` is all zero.
+    virtual void setListFont(const callerdata::LogFont& font) = 0;
     // The caption pane's background: a 0x00BBGGRR colour, or the standard colour with bit 31 set.
     virtual void setCaptionColour(uint32_t colour) = 0;
     virtual void setStatusText(int field, const std::string& text) = 0;

@@ -13,6 +13,7 @@
 #include "ui/calllistheader.h"
 #include "ui/colourref.h"
 #include "ui/desktopwindowflasher.h"
+#include "ui/logfontconversion.h"
 #include "ui/qtdialoghost.h"
 #include "ui/windows1252.h"
 
@@ -418,6 +419,7 @@ void QtMainWindow::buildPanes(bool largeLayout, bool statusBarShown)
 {
     const platform::StringTable& strings = *platform::services().strings;
     // The header of the list's columns: number, name, time of the call.
+    m_largeLayout = largeLayout;
     m_columnCharacters = largeLayout ? 19 : 24;
     m_caption->setFont(m_list->font());
     m_caption->setTitles(fromWindows1252(strings.text(2000)), fromWindows1252(strings.text(2001)),
@@ -442,6 +444,22 @@ void QtMainWindow::buildPanes(bool largeLayout, bool statusBarShown)
         m_statusFields[field] = label;
     }
     bar->setVisible(statusBarShown);
+}
+
+void QtMainWindow::setListFont(const callerdata::LogFont& font)
+{
+    // The standard font is Courier in the large layout; the small layout's narrow raster font
+    // is the system's fixed font here.
+    QFont standard = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (m_largeLayout) {
+        standard.setFamily(QStringLiteral("Courier"));
+        standard.setStyleHint(QFont::TypeWriter);
+        standard.setFixedPitch(true);
+    }
+    m_list->setFont(
+        font.isDefault() ? standard : fontOfLogFont(font, standard, callerdata::LogFont::MaxHeight));
+    m_caption->setFont(m_list->font());
+    m_caption->updateGeometry();
 }
 
 void QtMainWindow::setCaptionColour(uint32_t colour)

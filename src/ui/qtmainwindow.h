@@ -76,6 +76,7 @@ public:
     void setMenuItemEnabled(int command, bool enabled) override;
     void setMenuItemChecked(int command, bool checked) override;
     void buildPanes(bool largeLayout, bool statusBar) override;
+    void setListFont(const callerdata::LogFont& font) override;
     void setCaptionColour(uint32_t colour) override;
     void setStatusText(int field, const std::string& text) override;
     int listCount() const override;
@@ -132,6 +133,7 @@ private:
     QListWidget* m_list = nullptr;
     CallListHeader* m_caption = nullptr;
     int m_columnCharacters = 19;
+    bool m_largeLayout = true;
     // The lines keep their tab-separated columns (the three-column option).
     bool m_tabbedLines = false;
     std::map<int, QLabel*> m_statusFields;

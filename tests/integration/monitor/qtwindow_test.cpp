@@ -18,6 +18,7 @@
 #include "support/scriptedmessagebox.h"
 #include "support/tempdir.h"
 #include "support/xvfbserver.h"
+#include "ui/calllistheader.h"
 #include "ui/qtmainwindow.h"
 
 #include <QApplication>
@@ -327,6 +328,19 @@ TEST_F(QtWindowEndToEnd, CallsAreAnsweredListedAndHandedOnAsTheSettingsSay)
     ASSERT_EQ(view->list()->count(), 3);
     EXPECT_NE(line(2).find("Werbung"), std::string::npos) << line(2);
     EXPECT_EQ(leg(marked).reject, 0xFFFF); // waits for the reject command's answer
+}
+
+TEST_F(QtWindowEndToEnd, TheListAndItsHeaderUseTheChosenFont)
+{
+    // 20 pixels high, bold, italic.
+    settings->ListFont.Parse("4294967276 0 0 0 700 1 0 0 0 0 0 0 49 DejaVu Sans Mono");
+    create();
+    const QFont font = view->list()->font();
+    EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(font.pixelSize(), 20);
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.italic());
+    EXPECT_EQ(view->captionPane()->font(), font);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "callerdata/logfont.h"
 #include "monitor/mainwindowview.h"
 #include "reslib/resourcelibrary.h"
 #include "unit/monitor/fakedialoghost.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +86,7 @@ public:
         largeLayout = large;
         statusBarShown = statusBar;
     }
+    void setListFont(const callerdata::LogFont& font) override { listFont = font; }
     void setCaptionColour(uint32_t colour) override { captionColours.push_back(colour); }
     void setStatusText(int field, const std::string& text) override { status[field] = text; }
 
@@ -208,6 +211,7 @@ public:
     bool panes = false;
     bool largeLayout = false;
     bool statusBarShown = false;
+    std::optional<callerdata::LogFont> listFont;
     std::vector<uint32_t> captionColours;
     std::map<int, std::string> status;
     std::vector<std::string> lines;

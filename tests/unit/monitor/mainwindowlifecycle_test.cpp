@@ -20,6 +20,7 @@ class MainWindowLifecycle : public MainWindowFixture { };
 TEST_F(MainWindowLifecycle, CreationMarksTheWindowBuildsItAndStartsMonitoringAndTheTimer)
 {
     services.strings.set(101, "Tarvolin");
+    settings->ListFont.Parse("4294967283 0 0 0 700 0 0 0 0 0 0 0 49 Courier New");
     create();
 
     EXPECT_EQ(properties.value("hTarvolinWnd32"), view.id);
@@ -30,6 +31,7 @@ TEST_F(MainWindowLifecycle, CreationMarksTheWindowBuildsItAndStartsMonitoringAnd
     EXPECT_TRUE(hotKey.isRegistered(monitor::RejectHotKeyId));
     EXPECT_TRUE(view.panes);
     EXPECT_TRUE(view.statusBarShown);
+    EXPECT_EQ(view.listFont, settings->ListFont);
     EXPECT_EQ(view.status[2520], "0");
     EXPECT_FALSE(view.hidden);
     EXPECT_EQ(view.timerPeriod, 150);
