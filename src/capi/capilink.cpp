@@ -113,6 +113,14 @@ void CAPILink::AnswerUnclaimed(const CapiMessage& message)
     const uint32_t address = reader.u32();
     if (reader.ranShort())
         return;
+    // A data block is answered with its handle, by which the driver frees its buffer.
+    uint16_t dataHandle = 0;
+    if (message.command == Command::DataB3) {
+        reader.skip(4 + 2); // data pointer, length
+        dataHandle = reader.u16();
+        if (reader.ranShort())
+            return;
+    }
     switch (message.command) {
     case Command::Connect:
     case Command::ConnectActive:
@@ -120,6 +128,7 @@ void CAPILink::AnswerUnclaimed(const CapiMessage& message)
     case Command::Info:
     case Command::ConnectB3Active:
     case Command::DisconnectB3:
+    case Command::DataB3:
         break;
     default:
         return;
@@ -136,6 +145,8 @@ void CAPILink::AnswerUnclaimed(const CapiMessage& message)
         out.parameters.u16(kIgnore);
         out.parameters.emptyStructure().emptyStructure().emptyStructure().emptyStructure().emptyStructure();
     }
+    if (message.command == Command::DataB3)
+        out.parameters.u16(dataHandle);
     out.setLengthFromParameters();
     if (m_trace) {
         m_trace->write("\n<<-%ld AnswerUnclaimed( %s, %s )", static_cast<long>(address),

@@ -128,7 +128,8 @@ public:
     bool ProcessMessage(const CapiMessage& message);
     // Answers an indication that no link took (a second call while this one holds its call,
     // or what follows for it) with the response the controller waits for, so that it can
-    // free what it keeps for the indication: a call is ignored, the others are acknowledged.
+    // free what it keeps for the indication: a call is ignored, the others are acknowledged (a
+    // data block with its handle).
     // Indications that need more than their address in the response are left alone. The
     // link's own state (its expected confirmation, its indication number) does not change.
     void AnswerUnclaimed(const CapiMessage& message);

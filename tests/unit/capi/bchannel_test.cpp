@@ -233,6 +233,9 @@ TEST_F(BChannelTest, WithOneB3LinkEveryBlockIsTaken)
     EXPECT_EQ(link.receiveQueue().totalLength(), 2u);
     EXPECT_EQ(second.receiveQueue().totalLength(), 0u);
     EXPECT_TRUE(traced("nobody accepted!"));
+    // Nobody's block is still answered with its handle, so that the driver frees its buffer.
+    EXPECT_EQ(putsOf(wire::DataB3, wire::Resp).at(1),
+        cat({ le16(14), le16(1), { wire::DataB3, wire::Resp }, le16(10), le32(0x00070707), le16(4) }));
 }
 
 TEST_F(BChannelTest, ReceivedBlockLongerThanRegisteredIsHeldToTheBlockSize)
