@@ -5,6 +5,7 @@
 #include "capi20client.h"
 #include "isdnsim/bytewriter.h"
 #include "isdnsim/simulator.h"
+#include "support/capi20config.h"
 #include "support/tempdir.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ struct Bench {
         simulator = std::make_unique<Simulator>(options);
         if (!simulator->start().ok())
             return;
-        configureCapi20(home.path(), simulator->port());
+        testsupport::configureCapi20(home.path(), simulator->port());
         std::string error;
         Capi20* capi = Capi20::instance(error);
         if (!capi)

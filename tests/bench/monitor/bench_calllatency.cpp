@@ -17,6 +17,7 @@
 #include "monitor/mainwindow.h"
 #include "platform/screen.h"
 #include "platform/services.h"
+#include "support/capi20config.h"
 #include "support/fakedesktopproperties.h"
 #include "support/fakeglobalhotkey.h"
 #include "support/fakekeyboardled.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <poll.h>
 #include <thread>
@@ -55,10 +55,7 @@ struct Exchange {
         simulator = std::make_unique<isdnsim::Simulator>(options);
         if (!simulator->start().ok())
             return;
-        std::ofstream rc(home.path() / ".capi20rc");
-        rc << "REMOTE fritzbox 127.0.0.1 " << simulator->port() << "\nTRACELEVEL 0\n";
-        rc.close();
-        ::setenv("HOME", home.path().c_str(), 1);
+        testsupport::configureCapi20(home.path(), simulator->port());
         started = true;
     }
     static Exchange& instance()

@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
+#include "support/capi20config.h"
 #include "support/fakeglobalhotkey.h"
 #include "support/scriptedmessagebox.h"
 #include "support/tempdir.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -56,10 +56,7 @@ struct Stage {
         simulator = std::make_unique<isdnsim::Simulator>(options);
         if (!simulator->start().ok())
             return;
-        std::ofstream rc(home.path() / ".capi20rc");
-        rc << "REMOTE fritzbox 127.0.0.1 " << simulator->port() << "\nTRACELEVEL 0\n";
-        rc.close();
-        ::setenv("HOME", home.path().c_str(), 1);
+        testsupport::configureCapi20(home.path(), simulator->port());
         english = reslib::ResourceLibrary::load(reslib::Language::English, TARVOLIN_BIN_DIR).library;
         started = english != nullptr;
     }

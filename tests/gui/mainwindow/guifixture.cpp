@@ -2,6 +2,7 @@
 
 #include "platform/desktopproperties.h"
 #include "reslib/resourcetypes.h"
+#include "support/capi20config.h"
 #include "support/listeningmonitor.h"
 
 #include <QCoreApplication>
@@ -50,8 +51,7 @@ void GuiEnvironment::SetUp()
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     home = std::make_unique<testsupport::TempDir>();
     port = freePort();
-    std::ofstream(home->path() / ".capi20rc") << "REMOTE fritzbox 127.0.0.1 " << port << "\nTRACELEVEL 0\n";
-    setenv("HOME", home->path().c_str(), 1);
+    testsupport::configureCapi20(home->path(), port);
     setenv("XDG_RUNTIME_DIR", home->path().c_str(), 1);
     application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -15,12 +15,12 @@
 #include "capi/tracelog.h"
 #include "isdnsim/simulator.h"
 #include "platform/services.h"
+#include "support/capi20config.h"
 #include "support/fakestringtable.h"
 #include "support/scriptedmessagebox.h"
 #include "support/tempdir.h"
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,10 +39,7 @@ public:
         simulator = std::make_unique<isdnsim::Simulator>();
         const auto started = simulator->start();
         ASSERT_TRUE(started.ok()) << started.error;
-        std::ofstream rc(home->path() / ".capi20rc");
-        rc << "REMOTE fritzbox 127.0.0.1 " << simulator->port() << "\nTRACELEVEL 0\n";
-        rc.close();
-        setenv("HOME", home->path().c_str(), 1);
+        testsupport::configureCapi20(home->path(), simulator->port());
     }
     void TearDown() override
     {

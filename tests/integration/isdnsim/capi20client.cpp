@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
@@ -50,14 +49,6 @@ Capi20* Capi20::instance(std::string& error)
     });
     error = loadError;
     return loaded.get();
-}
-
-void configureCapi20(const std::filesystem::path& home, uint16_t port)
-{
-    std::ofstream rc(home / ".capi20rc");
-    rc << "REMOTE fritzbox 127.0.0.1 " << port << "\nTRACELEVEL 0\n";
-    rc.close();
-    ::setenv("HOME", home.c_str(), 1);
 }
 
 std::string Received::name() const

@@ -39,10 +39,6 @@ private:
     std::unique_ptr<platform::SharedLibrary> m_library;
 };
 
-// Writes $HOME/.capi20rc for the simulator at `port` into `home` and points HOME there. Must run
-// before the first call into the library.
-void configureCapi20(const std::filesystem::path& home, uint16_t port);
-
 // One message as the application received it (the library's copy), with the data block of a
 // DATA_B3_IND copied out.
 struct Received {

@@ -2,6 +2,7 @@
 
 #include "capi20client.h"
 #include "isdnsim/simulator.h"
+#include "support/capi20config.h"
 #include "support/tempdir.h"
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ public:
         simulator = std::make_unique<Simulator>(options);
         const auto started = simulator->start();
         ASSERT_TRUE(started.ok()) << started.error;
-        configureCapi20(home->path(), simulator->port());
+        testsupport::configureCapi20(home->path(), simulator->port());
     }
     void TearDown() override
     {

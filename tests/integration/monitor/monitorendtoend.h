@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
+#include "support/capi20config.h"
 #include "support/fakedesktopproperties.h"
 #include "support/fakeglobalhotkey.h"
 #include "support/fakekeyboardled.h"
@@ -28,7 +29,6 @@
 #include "unit/monitor/fakemainwindowview.h"
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -52,10 +52,7 @@ public:
         simulator = std::make_unique<isdnsim::Simulator>(options);
         const auto started = simulator->start();
         ASSERT_TRUE(started.ok()) << started.error;
-        std::ofstream rc(home->path() / ".capi20rc");
-        rc << "REMOTE fritzbox 127.0.0.1 " << simulator->port() << "\nTRACELEVEL 0\n";
-        rc.close();
-        ::setenv("HOME", home->path().c_str(), 1);
+        testsupport::configureCapi20(home->path(), simulator->port());
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
+#include "support/capi20config.h"
 #include "support/commandrunner.h"
 #include "support/fakeglobalhotkey.h"
 #include "support/scriptedmessagebox.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -57,10 +57,7 @@ public:
         simulator = std::make_unique<isdnsim::Simulator>(options);
         const auto started = simulator->start();
         ASSERT_TRUE(started.ok()) << started.error;
-        std::ofstream rc(home->path() / ".capi20rc");
-        rc << "REMOTE fritzbox 127.0.0.1 " << simulator->port() << "\nTRACELEVEL 0\n";
-        rc.close();
-        ::setenv("HOME", home->path().c_str(), 1);
+        testsupport::configureCapi20(home->path(), simulator->port());
     }
     void TearDown() override
     {
