@@ -10,6 +10,7 @@
 //
 // Each run places 100 calls; the counters are the median and the worst of them in milliseconds.
 
+#include "bench/monitor/latencysamples.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "isdnsim/simulator.h"
@@ -172,13 +173,6 @@ private:
     int64_t m_lineTime = 0;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void BM_FirstResponse(benchmark::State& state)
 {
     Exchange& exchange = Exchange::instance();
@@ -196,25 +190,16 @@ void BM_FirstResponse(benchmark::State& state)
         return;
     }
 
-    constexpr int Calls = 100;
-    // Calls come at any moment of the timer's cycle: each waits a different part of the 300 ms
-    // between two polls (spread evenly, in an order that does not follow the cycle).
-    std::vector<int> phase(Calls);
-    for (int i = 0; i < Calls; ++i)
-        phase[static_cast<size_t>(i)] = (i * 37) % Calls * 3;
     std::vector<double> response;
     std::vector<double> line;
     for (auto _ : state) {
-        for (int i = 0; i < Calls; ++i) {
-            program.runUntil([] { return false; }, milliseconds(phase[static_cast<size_t>(i)]));
+        for (int i = 0; i < latency::Calls; ++i) {
+            // Calls come at any moment of the timer's cycle.
+            program.runUntil([] { return false; }, latency::phase(i));
             const uint64_t from = sim.events().nextSequence();
-            isdnsim::IncomingCall call;
-            call.from = "30123456" + std::to_string(i % 10);
-            call.to = "5551";
-            call.cip = 16;
             isdnsim::CallId id = 0;
             program.expectLine();
-            if (!sim.placeCall(call, id).ok()) {
+            if (!sim.placeCall(latency::call(i), id).ok()) {
                 state.SkipWithError("the call could not be placed");
                 return;
             }
@@ -231,8 +216,8 @@ void BM_FirstResponse(benchmark::State& state)
                 state.SkipWithError("a call was not answered");
                 return;
             }
-            response.push_back(static_cast<double>(alert->timeUs - indication->timeUs) / 1000.0);
-            line.push_back(static_cast<double>(program.lineTime() - indication->timeUs) / 1000.0);
+            response.push_back(latency::millisecondsSince(*indication, alert->timeUs));
+            line.push_back(latency::millisecondsSince(*indication, program.lineTime()));
 
             (void)sim.hangup(id);
             program.runUntil([&] { return !program.window->ring().ringing; }, 2s);
@@ -242,11 +227,8 @@ void BM_FirstResponse(benchmark::State& state)
                 program.runUntil([] { return false; }, 1500ms);
         }
     }
-    state.counters["response_median_ms"] = median(response);
-    state.counters["response_worst_ms"] = *std::max_element(response.begin(), response.end());
-    state.counters["line_median_ms"] = median(line);
-    state.counters["line_worst_ms"] = *std::max_element(line.begin(), line.end());
-    state.counters["calls"] = static_cast<double>(response.size());
+    latency::report(state, "response", response);
+    latency::report(state, "line", line);
 }
 
 BENCHMARK(BM_FirstResponse)->ArgName("polling")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

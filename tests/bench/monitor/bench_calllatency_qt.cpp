@@ -8,6 +8,7 @@
 // for the program as it runs (descriptor watched) and for the 150 ms timer's polling alone.
 // Each run places 100 calls; the counters are the median and the worst in milliseconds.
 
+#include "bench/monitor/latencysamples.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "isdnsim/simulator.h"
@@ -28,7 +29,6 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QTimer>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -123,13 +123,6 @@ bool runUntil(const std::function<bool()>& done, milliseconds timeout)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void BM_QtWindowAnswer(benchmark::State& state)
 {
     Stage& stage = Stage::instance();
@@ -180,21 +173,16 @@ void BM_QtWindowAnswer(benchmark::State& state)
         // What the start-up left for the dispatcher is taken first.
         runUntil([] { return false; }, 1500ms);
 
-        constexpr int Calls = 100;
         std::vector<double> response;
         std::vector<double> drawn;
         for (auto _ : state) {
-            for (int i = 0; i < Calls; ++i) {
+            for (int i = 0; i < latency::Calls; ++i) {
                 // Calls come at any moment of the timer's cycle.
-                runUntil([] { return false; }, milliseconds((i * 37) % Calls * 3));
+                runUntil([] { return false; }, latency::phase(i));
                 const uint64_t from = sim.events().nextSequence();
-                isdnsim::IncomingCall call;
-                call.from = "30123456" + std::to_string(i % 10);
-                call.to = "5551";
-                call.cip = 16;
                 isdnsim::CallId id = 0;
                 paints.expect();
-                if (!sim.placeCall(call, id).ok()) {
+                if (!sim.placeCall(latency::call(i), id).ok()) {
                     state.SkipWithError("the call could not be placed");
                     break;
                 }
@@ -206,8 +194,8 @@ void BM_QtWindowAnswer(benchmark::State& state)
                     state.SkipWithError("a call was not answered or not drawn");
                     break;
                 }
-                response.push_back(static_cast<double>(alert->timeUs - indication->timeUs) / 1000.0);
-                drawn.push_back(static_cast<double>(paints.time() - indication->timeUs) / 1000.0);
+                response.push_back(latency::millisecondsSince(*indication, alert->timeUs));
+                drawn.push_back(latency::millisecondsSince(*indication, paints.time()));
                 (void)sim.hangup(id);
                 runUntil([&] { return !window.ring().ringing; }, 2s);
                 // The timer's polling takes one message per second tick; the rest of the call's
@@ -216,13 +204,8 @@ void BM_QtWindowAnswer(benchmark::State& state)
                     runUntil([] { return false; }, 1500ms);
             }
         }
-        if (!response.empty()) {
-            state.counters["response_median_ms"] = median(response);
-            state.counters["response_worst_ms"] = *std::max_element(response.begin(), response.end());
-            state.counters["drawn_median_ms"] = median(drawn);
-            state.counters["drawn_worst_ms"] = *std::max_element(drawn.begin(), drawn.end());
-            state.counters["calls"] = static_cast<double>(response.size());
-        }
+        latency::report(state, "response", response);
+        latency::report(state, "drawn", drawn);
         window.destroy();
         view.attach(nullptr);
     }
