@@ -295,6 +295,15 @@ TEST_F(QtWindowEndToEnd, CallsAreAnsweredListedAndHandedOnAsTheSettingsSay)
     std::vector<std::intptr_t> rejects;
     window->setCommandHandler(monitor::command::Reject, [&](std::intptr_t how) { rejects.push_back(how); });
     const auto leg = [&](isdnsim::CallId id) { return sim->call(id)->legs.front(); };
+    // After a call the monitor is made anew (InitAfterEveryCall): a call placed before it
+    // listens again would not reach it.
+    const auto listensAgain = [&] {
+        runFor(500ms);
+        return runUntil([&] {
+            const auto status = sim->status();
+            return !status.applications.empty() && !status.applications[0].listens.empty();
+        });
+    };
 
     // With the reject key on, the simulated card (made by AVM) alerts and the call stays
     // pending, so that F12 can still reject it.
@@ -303,6 +312,7 @@ TEST_F(QtWindowEndToEnd, CallsAreAnsweredListedAndHandedOnAsTheSettingsSay)
     EXPECT_EQ(leg(known).reject, 0xFFFF);
     ASSERT_TRUE(sim->hangup(known).ok());
     ASSERT_TRUE(runUntil([&] { return !window->ring().ringing; }));
+    ASSERT_TRUE(listensAgain());
 
     // The same caller again within five seconds is the same call.
     const auto again = placeCall("301234567");
@@ -310,6 +320,7 @@ TEST_F(QtWindowEndToEnd, CallsAreAnsweredListedAndHandedOnAsTheSettingsSay)
     runFor(300ms);
     EXPECT_EQ(view->list()->count(), 1);
     ASSERT_TRUE(sim->hangup(again).ok());
+    ASSERT_TRUE(listensAgain());
 
     // A call from the analogue network, without any number, shows the configured text.
     const auto anonymous = placeCall("", 4);
@@ -317,6 +328,7 @@ TEST_F(QtWindowEndToEnd, CallsAreAnsweredListedAndHandedOnAsTheSettingsSay)
     EXPECT_EQ(line(1).rfind("<unknown>", 0), 0u) << line(1);
     ASSERT_TRUE(sim->hangup(anonymous).ok());
     ASSERT_TRUE(runUntil([&] { return !window->ring().ringing; }));
+    ASSERT_TRUE(listensAgain());
 
     // A caller marked for rejection is listed, then handed to the reject command.
     const auto marked = placeCall("900111222");
