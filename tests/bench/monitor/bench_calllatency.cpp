@@ -42,11 +42,6 @@ using namespace std::chrono;
 
 namespace {
 
-int64_t wallMicroseconds()
-{
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 // One simulator for the process, configured before libcapi20 is first used.
 struct Exchange {
     Exchange()
@@ -115,7 +110,7 @@ public:
                 return false;
             step(end);
             if (view.lines.size() > m_linesSeen && m_lineTime == 0) {
-                m_lineTime = wallMicroseconds();
+                m_lineTime = latency::wallMicroseconds();
                 m_linesSeen = view.lines.size();
             }
         }

@@ -41,11 +41,6 @@ using namespace std::chrono;
 
 namespace {
 
-int64_t wallMicroseconds()
-{
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 // The display, the Qt application and the exchange for the process, made before the desktop
 // services and libcapi20 are first used, and kept until the process ends.
 struct Stage {
@@ -96,7 +91,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && m_time == 0 && m_list.count() > m_count)
-            m_time = wallMicroseconds();
+            m_time = latency::wallMicroseconds();
         return false;
     }
 

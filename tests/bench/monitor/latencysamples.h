@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@
 namespace latency {
 
 inline constexpr int Calls = 100;
+
+// The wall clock in microseconds since 1970, as the exchange stamps its events.
+inline int64_t wallMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 // When call `i` comes within the timer's 300 ms polling cycle: the calls wait a different part
 // of it each, spread evenly, in an order that does not follow the cycle.

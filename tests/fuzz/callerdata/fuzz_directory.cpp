@@ -4,6 +4,7 @@
 // inside the list, and what is written back loads again as the same records.
 
 #include "callerdata/callerdirectory.h"
+#include "fuzz/fuzzworkdirectory.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,25 +24,6 @@ namespace {
     std::abort();
 }
 
-// One directory for the whole run, on a memory file system when there is one.
-const std::filesystem::path& workDirectory()
-{
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm")
-            ? std::filesystem::path("/dev/shm")
-            : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "tarvolin-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            fail("no temporary directory");
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(workDirectory(), ec);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
-}
-
 bool sameRecords(const CallerDirectory& a, const CallerDirectory& b)
 {
     if (a.count() != b.count())
@@ -57,7 +39,7 @@ bool sameRecords(const CallerDirectory& a, const CallerDirectory& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto& dir = workDirectory();
+    const auto& dir = fuzzsupport::workDirectory();
     std::error_code ec;
     for (const char* name : { "Tarvol01.nam", "Tarvol01.nam.bak", "Tarvolin.nam" })
         std::filesystem::remove(dir / name, ec);

@@ -4,6 +4,7 @@
 // the file in blocks gives what reading the bytes gives, and what is written back reads again as
 // the same records.
 
+#include "fuzz/fuzzworkdirectory.h"
 #include "monitor/calllistfile.h"
 #include "support/fakeclock.h"
 
@@ -28,25 +29,6 @@ namespace {
 {
     std::fprintf(stderr, "fuzz_calllist: %s\n", what);
     std::abort();
-}
-
-// One directory for the whole run, on a memory file system when there is one.
-const std::filesystem::path& workDirectory()
-{
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm")
-            ? std::filesystem::path("/dev/shm")
-            : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "tarvolin-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            fail("no temporary directory");
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(workDirectory(), ec);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
 }
 
 bool sameRecords(const CallList& a, std::size_t offset, const CallList& b)
@@ -110,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("the day filter took more than there is");
 
     // The file read in blocks gives the same records as the bytes.
-    const std::filesystem::path file = workDirectory() / "Tarvolin.lis";
+    const std::filesystem::path file = fuzzsupport::workDirectory() / "Tarvolin.lis";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
