@@ -34,6 +34,15 @@ function(tarvolin_library name)
   tarvolin_warnings(${name})
 endfunction()
 
+# tarvolin_logic_library(name SOURCES ... LIBS ...): a library of plain C++ logic. Its sources
+# see the headers of cmake/logic-guard before the system's, and each of those stops the build:
+# X11, XCB, D-Bus, ALSA, sockets, serial ports and POSIX IPC belong to src/platform/linux, which
+# logic reaches through the interfaces of src/platform. Qt is kept out by not being linked.
+function(tarvolin_logic_library name)
+  tarvolin_library(${name} ${ARGN})
+  target_include_directories(${name} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/logic-guard)
+endfunction()
+
 # tarvolin_test(name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...]): a GoogleTest
 # executable whose tests are registered one by one with CTest.
 function(tarvolin_test name)

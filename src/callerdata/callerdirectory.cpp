@@ -281,8 +281,8 @@ const CallerEntry* CallerDirectory::AssignFromCall(const CallDetails& call, Call
     if (!found || (found->isWildcard() && found->number() != number)) {
         // Naming a caller that only a pattern matched makes an exact entry beside the pattern.
         CallerEntry e {};
-        setFixedText(e.Number, number);
-        setFixedText(e.Name, name);
+        base::setFixedText(e.Number, number);
+        base::setFixedText(e.Name, name);
         if (number.find('*') != std::string_view::npos)
             e.Flags = CallerEntry::WildcardFlag;
         e.Service = call.service;
@@ -299,7 +299,7 @@ const CallerEntry* CallerDirectory::AssignFromCall(const CallDetails& call, Call
     } else {
         // The directory owns the record; the const of the search result is for its callers.
         auto& e = const_cast<CallerEntry&>(*found);
-        setFixedText(e.Name, name);
+        base::setFixedText(e.Name, name);
         e.Reject = call.autoReject;
     }
     notifyChanged();
@@ -373,8 +373,8 @@ bool CallerDirectory::SaveDirectory()
 
     std::vector<std::byte> contents;
     contents.reserve(4 + count() * sizeof(CallerEntry));
-    const std::array<std::byte, 4> version { std::byte { FileVersion & 0xFF }, std::byte { 0 }, std::byte { 0 },
-        std::byte { 0 } };
+    const std::array<std::byte, 4> version { std::byte { FileVersion & 0xFF }, std::byte { 0 },
+        std::byte { 0 }, std::byte { 0 } };
     contents.insert(contents.end(), version.begin(), version.end());
     for (std::size_t i = 0; i < count(); ++i) {
         const auto record = std::as_bytes(std::span<const CallerEntry, 1>(&entry(i), 1));

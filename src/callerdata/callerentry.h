@@ -1,7 +1,7 @@
 #pragma once
 
-#include "callerdata/fixedtext.h"
-#include "callerdata/littleendian.h"
+#include "base/fixedtext.h"
+#include "base/littleendian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,19 +37,19 @@ struct CallerEntry {
 
     char Number[24];
     char Name[28];
-    LittleEndian<std::uint32_t> Flags;
-    LittleEndian<std::int16_t> Service;
-    LittleEndian<std::int16_t> AddService;
-    LittleEndian<std::int16_t> Reject;
-    LittleEndian<std::uint32_t> PreviousCall;
-    LittleEndian<std::uint32_t> LastCall;
-    LittleEndian<std::uint32_t> CallCount;
+    base::LittleEndian<std::uint32_t> Flags;
+    base::LittleEndian<std::int16_t> Service;
+    base::LittleEndian<std::int16_t> AddService;
+    base::LittleEndian<std::int16_t> Reject;
+    base::LittleEndian<std::uint32_t> PreviousCall;
+    base::LittleEndian<std::uint32_t> LastCall;
+    base::LittleEndian<std::uint32_t> CallCount;
     char Notes[254];
     unsigned char Reserved[2];
 
-    std::string_view number() const { return fixedText(Number); }
-    std::string_view name() const { return fixedText(Name); }
-    std::string_view notes() const { return fixedText(Notes); }
+    std::string_view number() const { return base::fixedText(Number); }
+    std::string_view name() const { return base::fixedText(Name); }
+    std::string_view notes() const { return base::fixedText(Notes); }
     bool isWildcard() const { return (Flags & WildcardFlag) != 0; }
     // The part of a pattern's number before the '*' (the whole number when it has none).
     std::string_view wildcardPrefix() const { return number().substr(0, number().find('*')); }

@@ -1,6 +1,6 @@
 #include "callerdata/logfont.h"
 
-#include "callerdata/numberscanner.h"
+#include "base/numberscanner.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@ namespace callerdata {
 
 void LogFont::Parse(std::string_view text)
 {
-    NumberScanner numbers(text);
+    base::NumberScanner numbers(text);
     const auto height = numbers.next();
     if (!height)
         return;
@@ -40,7 +40,7 @@ void LogFont::Parse(std::string_view text)
         return;
     if (rest.starts_with(' '))
         rest.remove_prefix(1);
-    setFixedText(FaceName, rest);
+    base::setFixedText(FaceName, rest);
 }
 
 std::string LogFont::Format() const

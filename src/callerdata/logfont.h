@@ -1,6 +1,6 @@
 #pragma once
 
-#include "callerdata/fixedtext.h"
+#include "base/fixedtext.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ struct LogFont {
     std::uint8_t PitchAndFamily = 0;
     char FaceName[32] {};
 
-    std::string_view faceName() const { return fixedText(FaceName); }
+    std::string_view faceName() const { return base::fixedText(FaceName); }
     bool isDefault() const { return *this == LogFont {}; }
 
     // Takes the numbers and the face name of a font line (the text after the record's tag).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "callerdata/fixedtext.h"
-#include "callerdata/littleendian.h"
+#include "base/fixedtext.h"
+#include "base/littleendian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +40,9 @@ struct MsnEntry {
 
     char Number[24];
     char ShortName[24];
-    LittleEndian<std::uint32_t> Service;
-    LittleEndian<std::uint32_t> Attributes;
-    LittleEndian<std::uint32_t> PeriodKind;
+    base::LittleEndian<std::uint32_t> Service;
+    base::LittleEndian<std::uint32_t> Attributes;
+    base::LittleEndian<std::uint32_t> PeriodKind;
     char From[12];
     char To[12];
     char RejectFile[256];
@@ -51,16 +51,16 @@ struct MsnEntry {
     static MsnEntry Cleared()
     {
         MsnEntry entry {};
-        setFixedText(entry.From, "0:00");
-        setFixedText(entry.To, "0:00");
+        base::setFixedText(entry.From, "0:00");
+        base::setFixedText(entry.To, "0:00");
         return entry;
     }
 
-    std::string_view number() const { return fixedText(Number); }
-    std::string_view shortName() const { return fixedText(ShortName); }
-    std::string_view from() const { return fixedText(From); }
-    std::string_view to() const { return fixedText(To); }
-    std::string_view rejectFile() const { return fixedText(RejectFile); }
+    std::string_view number() const { return base::fixedText(Number); }
+    std::string_view shortName() const { return base::fixedText(ShortName); }
+    std::string_view from() const { return base::fixedText(From); }
+    std::string_view to() const { return base::fixedText(To); }
+    std::string_view rejectFile() const { return base::fixedText(RejectFile); }
 };
 
 static_assert(sizeof(MsnEntry) == MsnEntry::Size && alignof(MsnEntry) == 1);

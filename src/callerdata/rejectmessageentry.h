@@ -1,7 +1,7 @@
 #pragma once
 
-#include "callerdata/fixedtext.h"
-#include "callerdata/littleendian.h"
+#include "base/fixedtext.h"
+#include "base/littleendian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,13 +24,13 @@ struct RejectMessageEntry {
 
     char Number[24];
     char Name[28];
-    LittleEndian<std::uint32_t> Service;
-    LittleEndian<std::uint32_t> Kind;
+    base::LittleEndian<std::uint32_t> Service;
+    base::LittleEndian<std::uint32_t> Kind;
     char File[256];
 
-    std::string_view number() const { return fixedText(Number); }
-    std::string_view name() const { return fixedText(Name); }
-    std::string_view file() const { return fixedText(File); }
+    std::string_view number() const { return base::fixedText(Number); }
+    std::string_view name() const { return base::fixedText(Name); }
+    std::string_view file() const { return base::fixedText(File); }
 };
 
 static_assert(sizeof(RejectMessageEntry) == RejectMessageEntry::Size && alignof(RejectMessageEntry) == 1);

@@ -1,8 +1,8 @@
 #include "callerdata/settings.h"
 
-#include "callerdata/fixedtext.h"
+#include "base/fixedtext.h"
+#include "base/numberscanner.h"
 #include "callerdata/linefile.h"
-#include "callerdata/numberscanner.h"
 #include "platform/messagebox.h"
 #include "platform/screen.h"
 #include "platform/services.h"
@@ -163,7 +163,7 @@ template <class T> void store(T& target, std::uint32_t value)
 {
     target = static_cast<T>(value);
 }
-template <class T> void store(LittleEndian<T>& target, std::uint32_t value)
+template <class T> void store(base::LittleEndian<T>& target, std::uint32_t value)
 {
     target = static_cast<T>(value);
 }
@@ -195,14 +195,14 @@ public:
     std::optional<std::uint32_t> number()
     {
         const auto field = next();
-        return field ? NumberScanner::first(*field) : std::nullopt;
+        return field ? base::NumberScanner::first(*field) : std::nullopt;
     }
 
     // The next field into a text, cut to its capacity; a missing field leaves it alone.
     template <std::size_t N> void text(char (&target)[N], std::size_t maxLength = N - 1)
     {
         if (const auto field = next())
-            setFixedText(target, field->substr(0, maxLength));
+            base::setFixedText(target, field->substr(0, maxLength));
     }
 
     // The next field into a number field (a plain integer or a stored little-endian one).
@@ -219,7 +219,7 @@ private:
 
 template <class T> void readNumber(std::string_view text, T& target)
 {
-    if (const auto value = NumberScanner::first(text))
+    if (const auto value = base::NumberScanner::first(text))
         store(target, *value);
 }
 
@@ -252,7 +252,7 @@ private:
 // The text of a field, safe to hand to printf even if the field lost its terminator.
 template <std::size_t N> std::string text(const char (&field)[N])
 {
-    return std::string(fixedText(field));
+    return std::string(base::fixedText(field));
 }
 
 unsigned u(std::int32_t value)
@@ -318,7 +318,7 @@ void Settings::Read(std::span<const char> text)
 void Settings::readLine(std::string_view line, ReadState& state)
 {
     if (line.starts_with('#')) {
-        NumberScanner numbers(line.substr(1));
+        base::NumberScanner numbers(line.substr(1));
         std::int32_t* const targets[] = { &state.legacyX, &state.legacyY, &state.legacyIconic,
             &ShowCalledNumber, &SaveAllCallsToTel, nullptr, &AlwaysOnTop };
         for (std::int32_t* target : targets) {
@@ -354,7 +354,7 @@ void Settings::readRecord(char tag, std::string_view value)
         readNumber(value, DdeWithCalledNumber);
         break;
     case '3': {
-        NumberScanner numbers(value);
+        base::NumberScanner numbers(value);
         for (std::int32_t* target : { &IconPosX, &IconPosY, &WindowPosX, &WindowPosY }) {
             const auto number = numbers.next();
             if (!number)
@@ -371,9 +371,9 @@ void Settings::readRecord(char tag, std::string_view value)
         fields.text(SuppressedRejectMessage);
         fields.text(UnidentifiedRejectMessage);
         // Rejecting with an announcement needs the announcement.
-        if (fixedText(SuppressedRejectMessage).empty())
+        if (base::fixedText(SuppressedRejectMessage).empty())
             RejectSuppressed = 0;
-        if (fixedText(UnidentifiedRejectMessage).empty())
+        if (base::fixedText(UnidentifiedRejectMessage).empty())
             RejectUnidentified = 0;
         break;
     }
@@ -495,7 +495,7 @@ void Settings::readRecord(char tag, std::string_view value)
         fields.text(NoteTarget);
         break;
     case 'X':
-        if (const auto bits = NumberScanner::first(value))
+        if (const auto bits = base::NumberScanner::first(value))
             unpackBits(*this, XBits, *bits);
         break;
     case 'Y':
@@ -522,8 +522,8 @@ void Settings::readMsnEntry(std::string_view line)
     const bool digit = line[1] >= '0' && line[1] <= '9';
     if (line.find('|') == std::string_view::npos && digit) {
         // The oldest form: "@5 Name", one digit (an EAZ) and its name.
-        setFixedText(entry.Number, line.substr(1, 1));
-        setFixedText(entry.ShortName, line.size() > 3 ? line.substr(3) : std::string_view {});
+        base::setFixedText(entry.Number, line.substr(1, 1));
+        base::setFixedText(entry.ShortName, line.size() > 3 ? line.substr(3) : std::string_view {});
     } else {
         Fields fields(line.substr(2));
         fields.text(entry.Number);
@@ -534,7 +534,7 @@ void Settings::readMsnEntry(std::string_view line)
         for (char(*time)[12] : { &entry.From, &entry.To }) {
             const auto field = fields.next();
             if (field && field->size() <= MaxTimeLength)
-                setFixedText(*time, *field);
+                base::setFixedText(*time, *field);
         }
         fields.text(entry.RejectFile);
     }
@@ -554,15 +554,15 @@ void Settings::readLegacyDirectoryLine(std::string_view line, ReadState& state)
         return;
 
     CallerEntry entry {};
-    setFixedText(entry.Number, number);
+    base::setFixedText(entry.Number, number);
     const std::string_view rest = line.substr(bar + 1);
     const std::size_t nameEnd = rest.find('|');
     if (nameEnd == std::string_view::npos) {
         // "number|name" was the form before services and the reject flag were kept.
-        setFixedText(entry.Name, rest.substr(0, LegacyNameLength));
+        base::setFixedText(entry.Name, rest.substr(0, LegacyNameLength));
         state.oldDirectoryForm = true;
     } else {
-        setFixedText(entry.Name, rest.substr(0, std::min(nameEnd, LegacyNameLength)));
+        base::setFixedText(entry.Name, rest.substr(0, std::min(nameEnd, LegacyNameLength)));
         Fields fields(rest.substr(nameEnd + 1));
         if (const auto service = fields.number())
             entry.Service = static_cast<std::int16_t>(*service);
@@ -583,10 +583,10 @@ void Settings::finishReading(const ReadState& state)
         platform::services().messageBox->show(MigrationWarning, MigrationCaption,
             platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
 
-    if (fixedText(DdeServiceName).empty())
-        setFixedText(DdeServiceName, "Tarvolin");
-    if (fixedText(DdeTopicName).empty())
-        setFixedText(DdeTopicName, "Rufnummer");
+    if (base::fixedText(DdeServiceName).empty())
+        base::setFixedText(DdeServiceName, "Tarvolin");
+    if (base::fixedText(DdeTopicName).empty())
+        base::setFixedText(DdeTopicName, "Rufnummer");
 
     // Older versions kept the window position in the header; a position of the current form
     // wins where there is one.

@@ -1,6 +1,6 @@
 #include "capi/capib3link.h"
 
-#include "capi/bytereader.h"
+#include "base/bytereader.h"
 #include "capi/capiaccess.h"
 #include "capi/tracelog.h"
 
@@ -80,7 +80,7 @@ int CAPIB3Link::DataB3Request(std::unique_ptr<uint8_t[]> buffer, uint16_t length
 
 bool CAPIB3Link::HandleConnectB3Ind(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t ncci = reader.u32();
     if (reader.ranShort() || !m_LinkConnected || (ncci & 0xFFFF) != m_PLCI || !ownsPLCI(m_PLCI)
         || m_b3Connected)
@@ -97,7 +97,7 @@ bool CAPIB3Link::HandleConnectB3Ind(const CapiMessage& message)
 
 bool CAPIB3Link::HandleConnectB3Conf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t ncci = reader.u32();
     const uint16_t info = reader.u16();
     if (reader.ranShort() || !m_LinkConnected || (ncci & 0xFFFF) != m_PLCI || !ownsPLCI(m_PLCI)
@@ -116,7 +116,7 @@ bool CAPIB3Link::HandleConnectB3Conf(const CapiMessage& message)
 
 bool CAPIB3Link::HandleConnectB3ActiveInd(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t ncci = reader.u32();
     if (reader.ranShort() || !ownsNCCI(ncci))
         return false;
@@ -129,7 +129,7 @@ bool CAPIB3Link::HandleConnectB3ActiveInd(const CapiMessage& message)
 
 bool CAPIB3Link::HandleDataB3Ind(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t ncci = reader.u32();
     reader.skip(4); // the 32-bit data pointer, meaningless in a 64-bit process
     const uint16_t length = reader.u16();
@@ -165,7 +165,7 @@ bool CAPIB3Link::HandleDataB3Ind(const CapiMessage& message)
 
 bool CAPIB3Link::HandleDataB3Conf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t ncci = reader.u32();
     const uint16_t handle = reader.u16();
     const uint16_t info = reader.u16();
@@ -185,7 +185,7 @@ bool CAPIB3Link::HandleDataB3Conf(const CapiMessage& message)
 
 bool CAPIB3Link::HandleDisconnectB3Ind(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t ncci = reader.u32();
     const uint16_t reason = reader.u16();
     if (reader.ranShort() || !ownsNCCI(ncci))
@@ -208,7 +208,7 @@ bool CAPIB3Link::HandleDisconnectB3Ind(const CapiMessage& message)
 
 bool CAPIB3Link::HandleDisconnectB3Conf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t ncci = reader.u32();
     const uint16_t info = reader.u16();
     if (reader.ranShort() || !ownsNCCI(ncci))
@@ -221,7 +221,7 @@ bool CAPIB3Link::HandleDisconnectB3Conf(const CapiMessage& message)
 
 bool CAPIB3Link::HandleResetB3Ind(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t ncci = reader.u32();
     if (reader.ranShort() || !ownsNCCI(ncci))
         return false;
@@ -231,7 +231,7 @@ bool CAPIB3Link::HandleResetB3Ind(const CapiMessage& message)
 
 bool CAPIB3Link::HandleFacInd(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t address = reader.u32();
     const uint16_t selector = reader.u16();
     if (reader.ranShort())
@@ -250,7 +250,7 @@ bool CAPIB3Link::HandleFacInd(const CapiMessage& message)
 
 bool CAPIB3Link::HandleFacConf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     reader.u32(); // address
     const uint16_t info = reader.u16();
     const uint16_t selector = reader.u16();
@@ -261,11 +261,11 @@ bool CAPIB3Link::HandleFacConf(const CapiMessage& message)
         return true;
     char services[96] = "";
     if (selector == kFacilitySupplementaryServices && info == 0 && !parameter.empty()) {
-        ByteReader confirmation(parameter);
+        base::ByteReader confirmation(parameter);
         const uint16_t function = confirmation.u16();
         // Get Supported Services: the Supplementary Service Info and the 32-bit set.
         if (function == 0) {
-            ByteReader specific(confirmation.structure());
+            base::ByteReader specific(confirmation.structure());
             const uint16_t serviceInfo = specific.u16();
             const uint32_t supported = specific.u32();
             std::snprintf(services, sizeof services,

@@ -1,6 +1,6 @@
 #include "capi/capilink.h"
 
-#include "capi/bytereader.h"
+#include "base/bytereader.h"
 #include "capi/capiaccess.h"
 #include "capi/linkchain.h"
 #include "capi/tracelog.h"
@@ -65,13 +65,13 @@ CAPILink::Outgoing CAPILink::build(uint8_t command, uint8_t subcommand, uint16_t
     const std::span<uint8_t> buffer = m_pCAPIAccess->messageBuffer();
     const uint16_t number
         = subcommand == SubCommand::Request ? m_pCAPIAccess->nextMessageNumber() : m_IndicationNumber;
-    ByteWriter header(buffer.first(kHeaderLength));
+    base::ByteWriter header(buffer.first(kHeaderLength));
     header.u16(length)
         .u16(static_cast<uint16_t>(m_pCAPIAccess->applId()))
         .u8(command)
         .u8(subcommand)
         .u16(number);
-    return Outgoing { buffer, ByteWriter(buffer.subspan(kHeaderLength)) };
+    return Outgoing { buffer, base::ByteWriter(buffer.subspan(kHeaderLength)) };
 }
 
 int CAPILink::CalcMsgLength(uint8_t command, uint8_t subcommand)
@@ -109,7 +109,7 @@ void CAPILink::AnswerUnclaimed(const CapiMessage& message)
 {
     if (!m_active || message.subcommand != SubCommand::Indication)
         return;
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t address = reader.u32();
     if (reader.ranShort())
         return;
@@ -317,7 +317,7 @@ int32_t decimalValue(const std::string& text)
 
 } // namespace
 
-void CAPILink::writeBProtocol(ByteWriter& writer) const
+void CAPILink::writeBProtocol(base::ByteWriter& writer) const
 {
     // B1 64 kbit/s with byte framing, B2 transparent, B3 transparent, default configurations.
     writer.u8(9).u16(1).u16(1).u16(0).emptyStructure().emptyStructure().emptyStructure();
@@ -506,7 +506,7 @@ bool CAPILink::HandleConnectInd(const CapiMessage& message)
 {
     if (m_LinkConnected)
         return false;
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t plci = reader.u32();
     const uint16_t cip = reader.u16();
     if (reader.ranShort())
@@ -557,7 +557,7 @@ bool CAPILink::HandleConnectInd(const CapiMessage& message)
         const std::pair<const char*, std::span<const uint8_t>> structures[]
             = { { "BC", bc }, { "LLC", llc }, { "HLC", hlc }, { "Add. Inf", additional } };
         for (const auto& [label, structure] : structures) {
-            if (!ByteReader(structure).structure().empty())
+            if (!base::ByteReader(structure).structure().empty())
                 m_trace->dumpStruct(label, structure);
         }
     }
@@ -583,7 +583,7 @@ bool CAPILink::HandleConnectConf(const CapiMessage& message)
 {
     if (m_LinkConnected)
         return false;
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t plci = reader.u32();
     const uint16_t info = reader.u16();
     if (reader.ranShort())
@@ -607,7 +607,7 @@ bool CAPILink::HandleConnectConf(const CapiMessage& message)
 
 bool CAPILink::HandleConnectActiveInd(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t plci = reader.u32();
     if (reader.ranShort() || !m_LinkConnected || !ownsPLCI(plci))
         return false;
@@ -629,7 +629,7 @@ bool CAPILink::HandleConnectActiveInd(const CapiMessage& message)
 
 bool CAPILink::HandleAlertConf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t plci = reader.u32();
     const uint16_t info = reader.u16();
     if (reader.ranShort() || !m_LinkConnected || !ownsPLCI(plci))
@@ -642,7 +642,7 @@ bool CAPILink::HandleAlertConf(const CapiMessage& message)
 
 bool CAPILink::HandleDisconnectConf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t plci = reader.u32();
     const uint16_t info = reader.u16();
     if (reader.ranShort() || !ownsPLCI(plci))
@@ -656,7 +656,7 @@ bool CAPILink::HandleDisconnectConf(const CapiMessage& message)
 
 bool CAPILink::HandleDisconnectInd(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t plci = reader.u32();
     const uint16_t reason = reader.u16();
     if (reader.ranShort() || !ownsPLCI(plci))
@@ -672,7 +672,7 @@ bool CAPILink::HandleDisconnectInd(const CapiMessage& message)
 
 bool CAPILink::HandleListenConf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t controller = reader.u32();
     const uint16_t info = reader.u16();
     if (reader.ranShort())
@@ -693,7 +693,7 @@ bool CAPILink::HandleListenConf(const CapiMessage& message)
 
 bool CAPILink::HandleInfoInd(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t address = reader.u32();
     const uint16_t number = reader.u16();
     if (reader.ranShort())
@@ -709,7 +709,7 @@ bool CAPILink::HandleInfoInd(const CapiMessage& message)
 
 bool CAPILink::HandleInfoConf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const uint32_t address = reader.u32();
     const uint16_t info = reader.u16();
     if (reader.ranShort())
@@ -724,7 +724,7 @@ bool CAPILink::HandleInfoConf(const CapiMessage& message)
 
 bool CAPILink::HandleManufacInd(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     const auto head = reader.bytes(3);
     if (head.size() < 3 || head[0] != 19)
         return false;
@@ -739,7 +739,7 @@ bool CAPILink::HandleManufacInd(const CapiMessage& message)
 
 bool CAPILink::HandleManufacConf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     reader.skip(4);
     m_LastInfo = reader.u16();
     if (m_LastInfo != 0 && m_trace)
@@ -749,7 +749,7 @@ bool CAPILink::HandleManufacConf(const CapiMessage& message)
 
 bool CAPILink::HandleTrashListenConf(const CapiMessage& message)
 {
-    ByteReader reader(message.parameters);
+    base::ByteReader reader(message.parameters);
     reader.skip(2);
     m_LastInfo = reader.u16();
     if (m_LastInfo != 0 && m_trace)

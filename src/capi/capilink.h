@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capi/bytewriter.h"
+#include "base/bytewriter.h"
 #include "capi/capimessage.h"
 
 #include <cstdint>
@@ -102,7 +102,7 @@ public:
     // positioned at its parameters.
     struct Outgoing {
         std::span<uint8_t> message;
-        ByteWriter parameters;
+        base::ByteWriter parameters;
         // Sets the header's total length to what has been written so far.
         void setLengthFromParameters();
     };
@@ -215,7 +215,7 @@ private:
     friend class LinkChain;
     bool dispatch(const CapiMessage& message, bool& handled);
     void dumpMessage(const CapiMessage& message);
-    void writeBProtocol(ByteWriter& writer) const;
+    void writeBProtocol(base::ByteWriter& writer) const;
 
     CAPILink* m_next = nullptr;
     std::unique_ptr<TraceLog> m_ownTrace;

@@ -1,6 +1,6 @@
 #include "capi/capimessage.h"
 
-#include "capi/bytereader.h"
+#include "base/bytereader.h"
 
 #include <cstdio>
 
@@ -76,7 +76,7 @@ constexpr uint8_t kCapi20SubCommandBase = 0x80;
 
 CapiMessage CapiMessage::decode(std::span<const uint8_t> bytes)
 {
-    ByteReader reader(bytes);
+    base::ByteReader reader(bytes);
     CapiMessage message;
     message.length = reader.u16();
     message.applId = reader.u16();

@@ -1,6 +1,6 @@
 #include "capi/tracelog.h"
 
-#include "capi/bytereader.h"
+#include "base/bytereader.h"
 #include "capi/capimessage.h"
 #include "capi/infotext.h"
 #include "platform/clock.h"
@@ -89,7 +89,7 @@ void TraceLog::dumpStruct(const char* label, std::span<const uint8_t> structure)
     const bool wasRaw = m_raw;
     m_raw = true;
     write("\n%s: ", label);
-    writeHexLines(ByteReader(structure).structure());
+    writeHexLines(base::ByteReader(structure).structure());
     write("\n");
     m_raw = wasRaw;
 }

@@ -27,7 +27,7 @@ std::string text(int id)
 // A settings text for calls without a number; its first byte is 0xFF while it was never set.
 template <std::size_t N> std::string configuredText(const char (&field)[N], int fallbackId)
 {
-    const std::string_view value = callerdata::fixedText(field);
+    const std::string_view value = base::fixedText(field);
     if (!value.empty() && static_cast<unsigned char>(value.front()) == 0xFF)
         return text(fallbackId);
     return std::string(value);
@@ -51,12 +51,12 @@ CallBuilder::CallBuilder(
 std::string CallBuilder::NormaliseNumber(std::string_view number, int zeroPadding)
 {
     std::string result(number);
-    if (!beginsWithDigit(result))
+    if (!callerdata::beginsWithDigit(result))
         return result;
     const std::size_t length = number.size();
     if (zeroPadding < -1 && length > 2)
         result.erase(0, static_cast<std::size_t>(-zeroPadding));
-    if (beginsWithDigit(result) && result.front() != '0' && zeroPadding > 0
+    if (callerdata::beginsWithDigit(result) && result.front() != '0' && zeroPadding > 0
         && length >= static_cast<std::size_t>(zeroPadding))
         result.insert(0, 1, '0');
     else if (!result.empty() && result.front() == '0' && (zeroPadding == -1 || length <= 5))
@@ -74,19 +74,19 @@ std::string CallBuilder::UnknownNameText(const callerdata::Settings& settings)
     return configuredText(settings.UnknownNameText, UnknownCallerTextId);
 }
 
-std::int32_t CallBuilder::Build(const Incoming& incoming, MonitorState* monitor, CallRecord& call)
+std::int32_t CallBuilder::Build(const Incoming& incoming, MonitorState* monitor, callerdata::CallRecord& call)
 {
     std::string_view number = incoming.callerNumber;
     if (!number.empty() && number.front() == '*')
         number.remove_prefix(1);
 
-    call = CallRecord::Cleared();
+    call = callerdata::CallRecord::Cleared();
     call.setCallerNumber(NormaliseNumber(number, m_settings.ZeroPadding));
     call.Service = static_cast<std::uint16_t>(incoming.service & 0xFFu);
     call.AddService = static_cast<std::uint16_t>(incoming.addService & 0xFFu);
     call.CallTime = static_cast<std::uint32_t>(platform::services().clock->now());
     if (monitor != nullptr && monitor->MonitorMode == MonitorState::Mode::NoteDataCall)
-        call.CallFlags = CallRecord::NoteCallFlag;
+        call.CallFlags = callerdata::CallRecord::NoteCallFlag;
 
     std::int32_t decision = 0;
     auto& directory = m_settings.directory();
@@ -129,12 +129,12 @@ std::int32_t CallBuilder::Build(const Incoming& incoming, MonitorState* monitor,
 
     if (decision != 0 && monitor != nullptr && monitor->AnnouncementFile.empty()
         && m_settings.RejectByBusyTone == 0)
-        monitor->AnnouncementFile = std::string(callerdata::fixedText(m_settings.RejectMessageFile));
+        monitor->AnnouncementFile = std::string(base::fixedText(m_settings.RejectMessageFile));
     return decision;
 }
 
 void CallBuilder::rejectWithoutNumber(
-    const CallRecord& call, MonitorState* monitor, std::int32_t& decision) const
+    const callerdata::CallRecord& call, MonitorState* monitor, std::int32_t& decision) const
 {
     const std::string_view number = call.callerNumber();
     RejectMarkers::Marker marker = RejectMarkers::Marker::Suppressed;
@@ -143,11 +143,11 @@ void CallBuilder::rejectWithoutNumber(
     if (number == text(SuppressedNumberTextId)) {
         marker = RejectMarkers::Marker::Suppressed;
         rejectSetting = m_settings.RejectSuppressed;
-        announcement = callerdata::fixedText(m_settings.SuppressedRejectMessage);
-    } else if (!beginsWithDigit(number)) {
+        announcement = base::fixedText(m_settings.SuppressedRejectMessage);
+    } else if (!callerdata::beginsWithDigit(number)) {
         marker = RejectMarkers::Marker::Unidentified;
         rejectSetting = m_settings.RejectUnidentified;
-        announcement = callerdata::fixedText(m_settings.UnidentifiedRejectMessage);
+        announcement = base::fixedText(m_settings.UnidentifiedRejectMessage);
     } else {
         return;
     }
@@ -160,7 +160,7 @@ void CallBuilder::rejectWithoutNumber(
     }
 }
 
-void CallBuilder::nameUnknownCaller(CallRecord& call) const
+void CallBuilder::nameUnknownCaller(callerdata::CallRecord& call) const
 {
     if (!isGerman(m_settings.Language)) {
         call.setCallerName(text(UnknownCallerTextId));
@@ -178,7 +178,7 @@ void CallBuilder::nameUnknownCaller(CallRecord& call) const
             "(" + std::string(number.substr(0, prefix)) + ")" + std::string(number.substr(prefix)));
 }
 
-void CallBuilder::Complete(CallRecord& record)
+void CallBuilder::Complete(callerdata::CallRecord& record)
 {
     if (record.displayNumber().empty())
         record.setDisplayNumber(record.callerNumber());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/callrecord.h"
+#include "callerdata/callrecord.h"
 
 #include <cstdint>
 #include <string>
@@ -51,12 +51,12 @@ public:
     // Clears and fills `call` and returns the reject decision (0: none). `monitor` is the
     // monitor link's state, or null when there is no monitor: the announcement of a reject and
     // the note-call flag exist only with one.
-    std::int32_t Build(const Incoming& incoming, MonitorState* monitor, CallRecord& call);
+    std::int32_t Build(const Incoming& incoming, MonitorState* monitor, callerdata::CallRecord& call);
 
     // Fills what a list line needs and is still missing: the display number, and for a number
     // without a name the directory entry (with its reject decision and name) or the place name.
     // Calls without a number show the configured text as their number.
-    void Complete(CallRecord& record);
+    void Complete(callerdata::CallRecord& record);
 
     // The calling number after the ZeroPadding rule: values -2 and -3 remove that many leading
     // characters from numbers longer than 2 characters; a positive value N puts a "0" before a
@@ -73,9 +73,10 @@ public:
 private:
     // The name of a caller without directory entry, and in the German version the display
     // number with the area code in parentheses.
-    void nameUnknownCaller(CallRecord& call) const;
+    void nameUnknownCaller(callerdata::CallRecord& call) const;
     // Decision for calls without a number: the marker files and the reject settings.
-    void rejectWithoutNumber(const CallRecord& call, MonitorState* monitor, std::int32_t& decision) const;
+    void rejectWithoutNumber(
+        const callerdata::CallRecord& call, MonitorState* monitor, std::int32_t& decision) const;
 
     callerdata::Settings& m_settings;
     const callerdata::AreaLookup& m_areas;

@@ -2,14 +2,14 @@
 
 namespace monitor {
 
-CallRecord& CallList::Append(const CallRecord& record)
+callerdata::CallRecord& CallList::Append(const callerdata::CallRecord& record)
 {
-    return *static_cast<CallRecord*>(m_records.Add(&record));
+    return *static_cast<callerdata::CallRecord*>(m_records.Add(&record));
 }
 
-CallRecord& CallList::InsertAt(const CallRecord& record, std::size_t index)
+callerdata::CallRecord& CallList::InsertAt(const callerdata::CallRecord& record, std::size_t index)
 {
-    return *static_cast<CallRecord*>(m_records.InsertAt(&record, index));
+    return *static_cast<callerdata::CallRecord*>(m_records.InsertAt(&record, index));
 }
 
 } // namespace monitor

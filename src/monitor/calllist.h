@@ -1,7 +1,7 @@
 #pragma once
 
+#include "callerdata/callrecord.h"
 #include "callerdata/objectarray.h"
-#include "monitor/callrecord.h"
 
 #include <cstddef>
 
@@ -18,21 +18,24 @@ public:
     std::size_t count() const { return m_records.count(); }
     bool empty() const { return m_records.empty(); }
 
-    CallRecord& at(std::size_t index) { return m_records.as<CallRecord>(index); }
-    const CallRecord& at(std::size_t index) const { return m_records.as<CallRecord>(index); }
-    CallRecord& last() { return at(count() - 1); }
-    const CallRecord& last() const { return at(count() - 1); }
+    callerdata::CallRecord& at(std::size_t index) { return m_records.as<callerdata::CallRecord>(index); }
+    const callerdata::CallRecord& at(std::size_t index) const
+    {
+        return m_records.as<callerdata::CallRecord>(index);
+    }
+    callerdata::CallRecord& last() { return at(count() - 1); }
+    const callerdata::CallRecord& last() const { return at(count() - 1); }
 
     // Appends a copy of `record` and returns the copy.
-    CallRecord& Append(const CallRecord& record);
+    callerdata::CallRecord& Append(const callerdata::CallRecord& record);
     // Inserts a copy before `index` (appends when `index` is not below count()).
-    CallRecord& InsertAt(const CallRecord& record, std::size_t index);
+    callerdata::CallRecord& InsertAt(const callerdata::CallRecord& record, std::size_t index);
     // Removes the element at `index`; an index outside the list is ignored.
     void RemoveAt(std::size_t index) { m_records.RemoveAt(index); }
     void Clear() { m_records.Clear(); }
 
 private:
-    callerdata::ObjectArray m_records { CallRecord::Size };
+    callerdata::ObjectArray m_records { callerdata::CallRecord::Size };
 };
 
 } // namespace monitor

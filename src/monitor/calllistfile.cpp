@@ -56,9 +56,10 @@ public:
 
     void take(std::span<const std::byte> chunk)
     {
-        while (chunk.size() >= CallRecord::Size) {
-            CallRecord record = CallRecord::FromBytes(chunk.first<CallRecord::Size>());
-            chunk = chunk.subspan(CallRecord::Size);
+        while (chunk.size() >= callerdata::CallRecord::Size) {
+            callerdata::CallRecord record
+                = callerdata::CallRecord::FromBytes(chunk.first<callerdata::CallRecord::Size>());
+            chunk = chunk.subspan(callerdata::CallRecord::Size);
             record.DirectoryEntry = 0u;
             std::memset(record.Reserved1, 0, sizeof record.Reserved1);
             if (m_selection.takes(m_index, m_storedCount, record)) {
@@ -125,7 +126,7 @@ std::int64_t CallListFile::Selection::firstIndex(std::int32_t storedCount) const
 }
 
 bool CallListFile::Selection::takes(
-    std::int64_t index, std::int32_t storedCount, const CallRecord& record) const
+    std::int64_t index, std::int32_t storedCount, const callerdata::CallRecord& record) const
 {
     switch (m_kind) {
     case Kind::Nothing:
@@ -155,7 +156,7 @@ std::vector<std::byte> CallListFile::Encode(const CallList& list)
     const std::size_t count = std::min<std::size_t>(
         list.count(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()));
     std::vector<std::byte> bytes;
-    bytes.reserve(CountSize + count * CallRecord::Size);
+    bytes.reserve(CountSize + count * callerdata::CallRecord::Size);
     const auto countField = countBytes(static_cast<std::int32_t>(count));
     bytes.insert(bytes.end(), countField.begin(), countField.end());
     for (std::size_t i = 0; i < count; ++i) {
@@ -181,8 +182,8 @@ std::size_t CallListFile::Load(const std::filesystem::path& file, const Selectio
     // The records before the first one that can be taken are not read at all.
     const std::int64_t first = selection.firstIndex(storedCount);
     if (first > 0
-        && !in.Seek(
-            static_cast<std::int64_t>(CountSize) + first * static_cast<std::int64_t>(CallRecord::Size),
+        && !in.Seek(static_cast<std::int64_t>(CountSize)
+                + first * static_cast<std::int64_t>(callerdata::CallRecord::Size),
             callerdata::LineFile::Origin::Begin))
         return 0;
 
@@ -190,7 +191,7 @@ std::size_t CallListFile::Load(const std::filesystem::path& file, const Selectio
     std::vector<std::byte> chunk(ChunkSize);
     for (;;) {
         const std::size_t got = in.Read(chunk);
-        if (got < CallRecord::Size)
+        if (got < callerdata::CallRecord::Size)
             break;
         sink.take(std::span<const std::byte>(chunk).first(got));
     }
@@ -206,13 +207,13 @@ std::size_t CallListFile::Decode(std::span<const std::byte> bytes, const Selecti
     std::span<const std::byte> records = bytes.subspan(CountSize);
 
     const std::int64_t first = selection.firstIndex(storedCount);
-    const auto skipped = static_cast<std::uint64_t>(first) * CallRecord::Size;
+    const auto skipped = static_cast<std::uint64_t>(first) * callerdata::CallRecord::Size;
     if (skipped >= records.size())
         return 0;
     records = records.subspan(static_cast<std::size_t>(skipped));
 
     RecordSink sink(selection, storedCount, first, list);
-    while (records.size() >= CallRecord::Size) {
+    while (records.size() >= callerdata::CallRecord::Size) {
         const std::size_t got = std::min(records.size(), ChunkSize);
         sink.take(records.first(got));
         records = records.subspan(got);
@@ -223,7 +224,7 @@ std::size_t CallListFile::Decode(std::span<const std::byte> bytes, const Selecti
 void CallListFile::LinkDirectory(CallList& list, callerdata::CallerDirectory& directory)
 {
     for (std::size_t i = 0; i < list.count(); ++i) {
-        CallRecord& record = list.at(i);
+        callerdata::CallRecord& record = list.at(i);
         record.linkDirectoryEntry(directory.FindCaller(record.callerNumber(), record.Service,
             record.AddService, callerdata::CallerDirectory::Wildcards::Included));
     }

@@ -38,7 +38,7 @@ public:
     static constexpr std::size_t CountSize = 4;
     // The file is read in blocks of this many records.
     static constexpr std::size_t RecordsPerChunk = 50;
-    static constexpr std::size_t ChunkSize = RecordsPerChunk * CallRecord::Size;
+    static constexpr std::size_t ChunkSize = RecordsPerChunk * callerdata::CallRecord::Size;
 
     // Which of the stored calls a load takes: none, the last N, or those whose arrival falls on
     // today's local date (and yesterday's).
@@ -60,7 +60,7 @@ public:
         // The index of the first record that can be taken, given the count stored in the file.
         std::int64_t firstIndex(std::int32_t storedCount) const;
         // Whether the record at `index` (from 0) is taken.
-        bool takes(std::int64_t index, std::int32_t storedCount, const CallRecord& record) const;
+        bool takes(std::int64_t index, std::int32_t storedCount, const callerdata::CallRecord& record) const;
 
     private:
         explicit Selection(Kind kind)

@@ -1,6 +1,7 @@
 #include "monitor/callmonitor.h"
 
-#include "callerdata/fixedtext.h"
+#include "base/fixedtext.h"
+#include "base/textformat.h"
 #include "callerdata/settings.h"
 #include "capi/capiaccess.h"
 #include "capi/infotext.h"
@@ -9,9 +10,8 @@
 #include "monitor/announcementsource.h"
 #include "monitor/callmonitorhost.h"
 #include "monitor/commandids.h"
-#include "monitor/notelibrary.h"
 #include "monitor/repeatsuppression.h"
-#include "monitor/textformat.h"
+#include "notelib/notelibrary.h"
 #include "platform/clock.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
@@ -117,7 +117,7 @@ bool CallMonitor::isNoteDataCall(unsigned service, const std::string& called) co
         return false;
     // The note program's own number, compared without regard to case over the length of the
     // called number: a shorter own number does not match.
-    const std::string_view own = callerdata::fixedText(m_host.settings().NoteTarget);
+    const std::string_view own = base::fixedText(m_host.settings().NoteTarget);
     for (std::size_t i = 0; i < called.size(); ++i) {
         const char ownChar = i < own.size() ? own[i] : '\0';
         if (upper(called[i]) != upper(ownChar))
@@ -143,10 +143,10 @@ unsigned CallMonitor::AnkommenderRuf(unsigned service, unsigned addService,
 
     if (m_trace != nullptr) {
         m_trace->write("%s",
-            formatText(
+            base::formatText(
                 text(IncomingCallTraceId), { std::int64_t { service }, std::int64_t { addService }, called })
                 .c_str());
-        m_trace->write("%s", formatText(text(OriginTraceId), { calling, numberInfo }).c_str());
+        m_trace->write("%s", base::formatText(text(OriginTraceId), { calling, numberInfo }).c_str());
     }
 
     if (settings.InitAfterEveryCall != 0
@@ -200,7 +200,7 @@ unsigned CallMonitor::AnkommenderRuf(unsigned service, unsigned addService,
             DisconnectRequest(cause);
             return cause;
         }
-        m_host.postCommand(command::Reject, AutomaticReject);
+        m_host.postCommand(command::Reject, command::AutomaticReject);
         return PendingResponse;
     }
 
@@ -244,11 +244,11 @@ void CallMonitor::playAnnouncement()
     if (!stream) {
         DisconnectRequest(0);
         m_host.showMainWindow();
-        platform::services().messageBox->show(formatText(text(AnnouncementMissingId), { file }),
+        platform::services().messageBox->show(base::formatText(text(AnnouncementMissingId), { file }),
             text(FatalCaptionId), platform::MessageIcon::Stop, platform::MessageButtons::Ok);
         return;
     }
-    m_host.setStatusText(formatText(text(PlayingAnnouncementId), { file }));
+    m_host.setStatusText(base::formatText(text(PlayingAnnouncementId), { file }));
     std::vector<std::uint8_t> block(AnnouncementSource::BlockSize);
     std::size_t total = 0;
     for (;;) {
@@ -310,7 +310,7 @@ void CallMonitor::VerbindungWurdeBeendet(uint16_t reason)
     if (m_trace != nullptr) {
         const std::string cause = capi::InfoText(reason);
         m_trace->write("%s",
-            formatText(text(ConnectionEndedTraceId),
+            base::formatText(text(ConnectionEndedTraceId),
                 { static_cast<std::int64_t>(m_PLCI), std::int64_t { reason }, std::string_view(cause) })
                 .c_str());
     }
@@ -355,7 +355,7 @@ void CallMonitor::ListenFehler(uint16_t info)
     const std::string reason = capi::InfoText(info);
     m_host.showMainWindow();
     platform::services().messageBox->show(
-        formatText(format, { std::int64_t { info }, std::string_view(reason) }), text(FatalCaptionId),
+        base::formatText(format, { std::int64_t { info }, std::string_view(reason) }), text(FatalCaptionId),
         platform::MessageIcon::Stop, platform::MessageButtons::Ok);
 }
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace notelib {
+class NoteLibrary;
+}
+
 namespace callerdata {
 class Settings;
 }
@@ -15,7 +19,6 @@ class Settings;
 namespace monitor {
 
 class AnnouncementRecorder;
-class NoteLibrary;
 class RepeatSuppression;
 struct MonitorState;
 
@@ -44,7 +47,7 @@ public:
     // True while calls are forwarded to the note program (the setting is on and the library
     // took its callbacks).
     virtual bool noteForwarding() const = 0;
-    virtual NoteLibrary& noteLibrary() = 0;
+    virtual notelib::NoteLibrary& noteLibrary() = 0;
     // The recorder of the recording dialog; null while none exists.
     virtual AnnouncementRecorder* recorder() = 0;
     // The reader of WAVE announcements; empty while the program has none.

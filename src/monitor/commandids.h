@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
-namespace monitor {
-
 // The WM_COMMAND identifiers of the main window: the program's internal vocabulary, shared by
 // the menu of the resource library, the accelerators, the keyboard hook and internal posts.
 // They travel to other programs too (the keyboard hook posts 971 and 972), so they never change.
+// The call core posts them as well as the window, so they have a namespace of their own.
 namespace command {
 inline constexpr int Exit = 110;
 inline constexpr int ActualEntry = 120;
@@ -55,7 +54,6 @@ inline constexpr int RestoreForCall = 4455;
 inline constexpr int CdLookup = 5373;
 inline constexpr int CdLookupNext = 5374;
 inline constexpr int RebuildList = 7799;
-} // namespace command
 
 // The lParam of command 129 that marks a reject decided by the monitor itself.
 inline constexpr intptr_t AutomaticReject = 1111;
@@ -64,7 +62,6 @@ inline constexpr intptr_t AutomaticReject = 1111;
 inline constexpr int RejectHotKeyId = 4711;
 
 // The list commands: enabled while the call list has lines.
-inline constexpr int ListCommands[]
-    = { command::ActualEntry, command::DeleteLine, command::ClearList, command::PrintList, command::Reject };
+inline constexpr int ListCommands[] = { ActualEntry, DeleteLine, ClearList, PrintList, Reject };
 
-} // namespace monitor
+} // namespace command

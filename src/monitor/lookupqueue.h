@@ -15,11 +15,11 @@ public:
     bool empty() const { return m_calls.empty(); }
 
     // Queues a copy of `record` behind the others.
-    void Push(const CallRecord& record) { m_calls.Append(record); }
+    void Push(const callerdata::CallRecord& record) { m_calls.Append(record); }
     // The oldest waiting call; the queue must not be empty.
-    const CallRecord& Front() const { return m_calls.at(0); }
+    const callerdata::CallRecord& Front() const { return m_calls.at(0); }
     // Takes the oldest waiting call out of the queue; none when the queue is empty.
-    std::optional<CallRecord> Pop();
+    std::optional<callerdata::CallRecord> Pop();
     void Clear() { m_calls.Clear(); }
 
 private:

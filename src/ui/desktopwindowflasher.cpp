@@ -1,6 +1,6 @@
 #include "ui/desktopwindowflasher.h"
 
-#include "platform/x11connection.h"
+#include "platform/linux/x11connection.h"
 
 // clang-format off
 #include <X11/Xatom.h>

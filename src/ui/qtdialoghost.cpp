@@ -1,6 +1,6 @@
 #include "ui/qtdialoghost.h"
 
-#include "monitor/dialogprocedure.h"
+#include "dialogs/dialogprocedure.h"
 #include "ui/windows1252.h"
 
 #include <QButtonGroup>
@@ -19,7 +19,7 @@ namespace ui {
 
 namespace {
 
-using Notification = monitor::DialogProcedure::Notification;
+using Notification = dialogs::DialogProcedure::Notification;
 
 bool has(uint32_t flags, uint32_t flag)
 {
@@ -29,7 +29,7 @@ bool has(uint32_t flags, uint32_t flag)
 } // namespace
 
 QtDialogHost::QtDialogHost(
-    const reslib::DialogTemplate& dialog, monitor::DialogProcedure& procedure, QWidget* parent)
+    const reslib::DialogTemplate& dialog, dialogs::DialogProcedure& procedure, QWidget* parent)
     : QDialog(parent)
     , m_template(dialog)
     , m_procedure(procedure)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "monitor/dialoghost.h"
+#include "dialogs/dialoghost.h"
 
 #include <QDialog>
 #include <map>
 
 class QButtonGroup;
 
-namespace monitor {
+namespace dialogs {
 class DialogProcedure;
 }
 
@@ -18,11 +18,11 @@ namespace ui {
 // character width across and an eighth of the character height down, so the dialog scales with
 // its font. Using a control (a click, a changed selection, a double click, a changed text)
 // calls the procedure; the close box and Escape press button 2.
-class QtDialogHost final : public QDialog, public monitor::DialogHost {
+class QtDialogHost final : public QDialog, public dialogs::DialogHost {
     Q_OBJECT
 
 public:
-    QtDialogHost(const reslib::DialogTemplate& dialog, monitor::DialogProcedure& procedure, QWidget* parent);
+    QtDialogHost(const reslib::DialogTemplate& dialog, dialogs::DialogProcedure& procedure, QWidget* parent);
     ~QtDialogHost() override;
 
     const reslib::DialogTemplate& dialogTemplate() const override { return m_template; }
@@ -52,7 +52,7 @@ private:
     void notify(int control, int notification);
 
     const reslib::DialogTemplate& m_template;
-    monitor::DialogProcedure& m_procedure;
+    dialogs::DialogProcedure& m_procedure;
     std::map<int, QWidget*> m_controls;
     bool m_initialising = false;
 };

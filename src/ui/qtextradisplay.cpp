@@ -23,8 +23,8 @@ namespace ui {
 
 namespace {
 
-using Size = monitor::ExtraDisplayContent::Size;
-using Background = monitor::ExtraDisplayOptions::Background;
+using Size = mainwindow::ExtraDisplayContent::Size;
+using Background = mainwindow::ExtraDisplayOptions::Background;
 
 // Space kept free on either side of a text line, so that a line that only just fits does not
 // touch the window's edge.
@@ -52,7 +52,7 @@ int defaultPixelSize(Size size)
     return clientSize(size).height() / 4;
 }
 
-Qt::WindowFlags flagsFor(const monitor::ExtraDisplayContent& content)
+Qt::WindowFlags flagsFor(const mainwindow::ExtraDisplayContent& content)
 {
     Qt::WindowFlags flags = Qt::Window;
     if (content.noButtons)
@@ -91,7 +91,7 @@ public:
         setAttribute(Qt::WA_QuitOnClose, false);
     }
 
-    void setContent(const monitor::ExtraDisplayContent& content)
+    void setContent(const mainwindow::ExtraDisplayContent& content)
     {
         const QSize size = clientSize(content.size);
         setFixedSize(size);
@@ -107,7 +107,7 @@ public:
             // a call is no place to complain about a setting.
             const QImage image(bitmapPath(content.bitmap));
             if (!image.isNull()) {
-                const auto placement = monitor::BitmapPlacement::For(
+                const auto placement = mainwindow::BitmapPlacement::For(
                     image.width(), image.height(), size.width(), size.height());
                 m_bitmap = QPixmap::fromImage(placement.stretched
                         ? image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -179,7 +179,7 @@ QtExtraDisplay::QtExtraDisplay()
 
 QtExtraDisplay::~QtExtraDisplay() = default;
 
-void QtExtraDisplay::show(const monitor::ExtraDisplayContent& content)
+void QtExtraDisplay::show(const mainwindow::ExtraDisplayContent& content)
 {
     // Changing the flags of a shown window re-creates it hidden, so they are set only when they
     // differ, and the window is shown again below.
@@ -237,7 +237,7 @@ bool QtExtraDisplay::hasBitmap() const
     return m_widget->hasBitmap();
 }
 
-QFont QtExtraDisplay::fontFor(const callerdata::LogFont& font, monitor::ExtraDisplayContent::Size size)
+QFont QtExtraDisplay::fontFor(const callerdata::LogFont& font, mainwindow::ExtraDisplayContent::Size size)
 {
     QFont result = QApplication::font();
     result.setPixelSize(defaultPixelSize(size));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/extradisplay.h"
+#include "mainwindow/extradisplay.h"
 
 #include <QFont>
 #include <QString>
@@ -16,7 +16,7 @@ class ExtraDisplayWidget;
 // number line and name in large letters over a plain, coloured or bitmap background. It opens
 // without taking the keyboard focus from whatever the user is working in, since it appears
 // unasked whenever a call comes in.
-class QtExtraDisplay final : public monitor::ExtraDisplayView {
+class QtExtraDisplay final : public mainwindow::ExtraDisplayView {
 public:
     // Client sizes of the three window sizes, large to small.
     static constexpr int LargeWidth = 480, LargeHeight = 160;
@@ -29,7 +29,7 @@ public:
     QtExtraDisplay& operator=(const QtExtraDisplay&) = delete;
 
     // ExtraDisplayView
-    void show(const monitor::ExtraDisplayContent& content) override;
+    void show(const mainwindow::ExtraDisplayContent& content) override;
     void refresh() override;
     void close() override;
     bool isOpen() const override;
@@ -45,7 +45,7 @@ public:
     // The font of `font`, or the display's own default for the size when it is all zero. A
     // positive height is a cell height (ascent plus descent), a negative one the character
     // height, both in pixels, as a Windows LOGFONT has it.
-    static QFont fontFor(const callerdata::LogFont& font, monitor::ExtraDisplayContent::Size size);
+    static QFont fontFor(const callerdata::LogFont& font, mainwindow::ExtraDisplayContent::Size size);
 
 private:
     std::unique_ptr<ExtraDisplayWidget> m_widget;

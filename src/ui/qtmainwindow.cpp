@@ -1,10 +1,10 @@
 #include "ui/qtmainwindow.h"
 
 #include "capi/capisignal.h"
-#include "monitor/accelerators.h"
-#include "monitor/calllineformat.h"
+#include "mainwindow/accelerators.h"
+#include "mainwindow/calllineformat.h"
+#include "mainwindow/mainwindow.h"
 #include "monitor/commandids.h"
-#include "monitor/mainwindow.h"
 #include "platform/globalhotkey.h"
 #include "platform/services.h"
 #include "platform/stringtable.h"
@@ -65,14 +65,9 @@ public:
     const intptr_t lParam;
 };
 
-// Signals of the CAPI descriptor handled between two ticks; more point to a descriptor that
-// stays readable without a message (a connection the router closed), which is then left to
-// the timer's polling until the next tick instead of being answered in a busy loop.
-constexpr int MaxCapiSignalsPerTick = 20;
-
-QKeySequence keyOf(monitor::AcceleratorKey key)
+QKeySequence keyOf(mainwindow::AcceleratorKey key)
 {
-    using K = monitor::AcceleratorKey;
+    using K = mainwindow::AcceleratorKey;
     switch (key) {
     case K::F2:
         return QKeySequence(Qt::Key_F2);
@@ -149,7 +144,7 @@ QtMainWindow::QtMainWindow()
     });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
         if (m_logic)
-            m_logic->command(monitor::command::DoubleClick);
+            m_logic->command(command::DoubleClick);
     });
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListWidget::customContextMenuRequested, this, [this] {
@@ -159,10 +154,6 @@ QtMainWindow::QtMainWindow()
     layout->addWidget(m_caption);
     layout->addWidget(m_list, 1);
     setCentralWidget(central);
-
-    m_timer = new QTimer(this);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &QtMainWindow::onTimer);
 
     installAccelerators();
     qApp->installNativeEventFilter(this);
@@ -192,7 +183,7 @@ QtMainWindow::~QtMainWindow()
 
 void QtMainWindow::installAccelerators()
 {
-    for (const monitor::Accelerator& accelerator : monitor::Accelerators) {
+    for (const mainwindow::Accelerator& accelerator : mainwindow::Accelerators) {
         auto* shortcut = new QShortcut(keyOf(accelerator.key), this);
         shortcut->setContext(Qt::WindowShortcut);
         const int command = accelerator.command;
@@ -200,7 +191,7 @@ void QtMainWindow::installAccelerators()
             if (m_logic)
                 m_logic->command(command);
         });
-        if (accelerator.key == monitor::AcceleratorKey::Enter) {
+        if (accelerator.key == mainwindow::AcceleratorKey::Enter) {
             auto* enter = new QShortcut(QKeySequence(Qt::Key_Enter), this);
             enter->setContext(Qt::WindowShortcut);
             connect(enter, &QShortcut::activated, shortcut, &QShortcut::activated);
@@ -251,7 +242,7 @@ void QtMainWindow::moveTo(int left, int top)
     move(left, top);
 }
 
-monitor::MainWindowView::Placement QtMainWindow::placement() const
+mainwindow::MainWindowView::Placement QtMainWindow::placement() const
 {
     const QRect frame = frameGeometry();
     return { frame.left(), frame.top(), width(), height() };
@@ -481,7 +472,7 @@ CallListColumns QtMainWindow::listColumns() const
     columns.left = left;
     columns.second = character * (m_columnCharacters + 1);
     columns.third = m_tabbedLines
-        ? monitor::CallLineFormat::TimeColumnX(m_list->width(), true,
+        ? mainwindow::CallLineFormat::TimeColumnX(m_list->width(), true,
               m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list))
             - left
         : 2 * columns.second;
@@ -599,7 +590,7 @@ void QtMainWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (!m_logic)
         return;
-    using Event = monitor::MainWindow::TrayEvent;
+    using Event = mainwindow::MainWindow::TrayEvent;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
         m_logic->onTrayEvent(Event::LeftButtonDown);
@@ -644,66 +635,6 @@ bool QtMainWindow::openDocument(const std::filesystem::path& file)
 
 // --- the message loop --------------------------------------------------------------------------
 
-void QtMainWindow::startTimer(int milliseconds)
-{
-    m_timer->start(milliseconds);
-}
-
-void QtMainWindow::stopTimer()
-{
-    m_timer->stop();
-}
-
-void QtMainWindow::onTimer()
-{
-    m_capiSignals = 0;
-    if (m_capiNotifier)
-        m_capiNotifier->setEnabled(true);
-    if (m_logic)
-        m_logic->OnTimer();
-}
-
-void QtMainWindow::postCommand(int command, intptr_t lParam)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, command, lParam] {
-            if (m_logic)
-                m_logic->command(command, lParam);
-        },
-        Qt::QueuedConnection);
-}
-
-void QtMainWindow::processEvents()
-{
-    // Waits a little for the next event, so that a wait loop does not spin; the short timer
-    // bounds the wait when nothing comes.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(10);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-void QtMainWindow::watchCapiDescriptor(int fd)
-{
-    m_capiNotifier.reset();
-    m_capiSignals = 0;
-    if (fd < 0)
-        return;
-    m_capiNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(m_capiNotifier.get(), &QSocketNotifier::activated, this, &QtMainWindow::onCapiReadable);
-}
-
-void QtMainWindow::onCapiReadable()
-{
-    if (++m_capiSignals > MaxCapiSignalsPerTick) {
-        m_capiNotifier->setEnabled(false);
-        return;
-    }
-    if (m_logic)
-        m_logic->onCapiReadable();
-}
-
 void QtMainWindow::customEvent(QEvent* event)
 {
     if (event->type() == SignalEvent::Kind && m_logic) {
@@ -724,27 +655,25 @@ bool QtMainWindow::nativeEventFilter(const QByteArray& eventType, void* message,
         return false;
     const int command = static_cast<int>(client->data.data32[0]);
     const auto lParam = static_cast<intptr_t>(client->data.data32[1]);
-    // Any program of the desktop can send this message; it may ask for what the keyboard
-    // hook and a second copy ask for, and nothing else.
-    if (std::find(std::begin(OutsideCommands), std::end(OutsideCommands), command)
-        != std::end(OutsideCommands))
-        postCommand(command, lParam);
+    // Any program of the desktop can send this message; the logic takes what the keyboard hook
+    // and a second copy may ask for, and nothing else.
+    m_logic->onOutsideCommand(command, lParam);
     return true;
 }
 
 // --- dialogs -----------------------------------------------------------------------------------
 
-int QtMainWindow::runDialog(int id, monitor::DialogProcedure& procedure)
+int QtMainWindow::runDialog(int id, dialogs::DialogProcedure& procedure)
 {
     const reslib::DialogTemplate* dialog = m_resources ? m_resources->dialog(id) : nullptr;
     if (!dialog)
-        return monitor::DialogHost::Cancel;
+        return dialogs::DialogHost::Cancel;
     QtDialogHost host(*dialog, procedure, this);
     host.initialise();
     return host.exec();
 }
 
-std::unique_ptr<monitor::DialogHost> QtMainWindow::openDialog(int id, monitor::DialogProcedure& procedure)
+std::unique_ptr<dialogs::DialogHost> QtMainWindow::openDialog(int id, dialogs::DialogProcedure& procedure)
 {
     const reslib::DialogTemplate* dialog = m_resources ? m_resources->dialog(id) : nullptr;
     if (!dialog)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/mainwindowview.h"
+#include "mainwindow/mainwindowview.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QMainWindow>
@@ -15,7 +15,7 @@ class QListWidget;
 class QSocketNotifier;
 class QTimer;
 
-namespace monitor {
+namespace mainwindow {
 class MainWindow;
 }
 
@@ -35,23 +35,19 @@ struct CallListColumns;
 
 // The main window on the screen: it realises MainWindowView with Qt widgets and hands every
 // event to the MainWindow logic: the 150 ms timer, the menu, the accelerators, the tray icon,
-// the window's own messages, commands from other programs (the keyboard hook, a second copy),
-// the CAPI library's descriptor and the global hot key's X connection.
+// the window's own messages, commands from other programs (the keyboard hook, a second copy)
+// and the global hot key's X connection.
 class QtMainWindow final : public QMainWindow,
-                           public monitor::MainWindowView,
+                           public mainwindow::MainWindowView,
                            public QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
-    // Commands that other programs may send to the window: F11 and Escape from the keyboard
-    // hook, and the restore asked for by a second copy. Everything else is the program's own.
-    static constexpr int OutsideCommands[] = { 971, 972, 4455 };
-
     QtMainWindow();
     ~QtMainWindow() override;
 
     // The logic that gets the events; the window does nothing before it is attached.
-    void attach(monitor::MainWindow* logic) { m_logic = logic; }
+    void attach(mainwindow::MainWindow* logic) { m_logic = logic; }
     // The resource library whose dialog templates the window realises.
     void setResources(const reslib::ResourceLibrary* resources) { m_resources = resources; }
     // The global hot key, whose X connection the window watches.
@@ -95,13 +91,8 @@ public:
     void collectDesktopWindows() override;
     void setDesktopWindowsHidden(bool hidden) override;
     bool openDocument(const std::filesystem::path& file) override;
-    void startTimer(int milliseconds) override;
-    void stopTimer() override;
-    void postCommand(int command, intptr_t lParam) override;
-    void processEvents() override;
-    void watchCapiDescriptor(int fd) override;
-    int runDialog(int id, monitor::DialogProcedure& procedure) override;
-    std::unique_ptr<monitor::DialogHost> openDialog(int id, monitor::DialogProcedure& procedure) override;
+    int runDialog(int id, dialogs::DialogProcedure& procedure) override;
+    std::unique_ptr<dialogs::DialogHost> openDialog(int id, dialogs::DialogProcedure& procedure) override;
 
     // For tests and screenshots: the widgets as they are.
     QListWidget* list() const { return m_list; }
@@ -122,14 +113,11 @@ protected:
 private:
     void installAccelerators();
     void applyAlwaysOnTop();
-    void onTimer();
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
-    void onCapiReadable();
     CallListColumns listColumns() const;
 
-    monitor::MainWindow* m_logic = nullptr;
+    mainwindow::MainWindow* m_logic = nullptr;
     const reslib::ResourceLibrary* m_resources = nullptr;
-    QTimer* m_timer = nullptr;
     QListWidget* m_list = nullptr;
     CallListHeader* m_caption = nullptr;
     int m_columnCharacters = 19;
@@ -140,8 +128,6 @@ private:
     std::map<int, QAction*> m_actions;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     int m_trayIconId = 0;
-    std::unique_ptr<QSocketNotifier> m_capiNotifier;
-    int m_capiSignals = 0;
     std::unique_ptr<QSocketNotifier> m_hotKeyNotifier;
     platform::GlobalHotKey* m_hotKey = nullptr;
     std::unique_ptr<DesktopWindowFlasher> m_flasher;

@@ -58,9 +58,9 @@ struct Fixture {
         out.write("\x03\x00\x00\x00", 4);
         for (const auto& number : all) {
             CallerEntry e {};
-            callerdata::setFixedText(e.Number, number);
-            callerdata::setFixedText(e.Name, "Name of " + number);
-            callerdata::setFixedText(e.Notes, "Notes\r\nsecond line");
+            base::setFixedText(e.Number, number);
+            base::setFixedText(e.Name, "Name of " + number);
+            base::setFixedText(e.Notes, "Notes\r\nsecond line");
             if (number.back() == '*')
                 e.Flags = CallerEntry::WildcardFlag;
             e.CallCount = 3;
@@ -177,8 +177,8 @@ void BM_ConvertUnsortedVersion2(benchmark::State& state)
     image[0] = 2;
     for (std::size_t i = 0; i < count; ++i) {
         CallerEntry e {};
-        callerdata::setFixedText(e.Number, nationalNumber(100000000 + random() % 900000000));
-        callerdata::setFixedText(e.Name, "Name");
+        base::setFixedText(e.Number, nationalNumber(100000000 + random() % 900000000));
+        base::setFixedText(e.Name, "Name");
         std::memcpy(image.data() + 4 + i * sizeof(e), &e, sizeof(e));
     }
     for (auto _ : state) {

@@ -14,8 +14,8 @@
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "isdnsim/simulator.h"
-#include "monitor/callcore.h"
-#include "monitor/mainwindow.h"
+#include "mainwindow/callcore.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "support/capi20config.h"
@@ -25,9 +25,10 @@
 #include "support/fakekeystate.h"
 #include "support/fakestringtable.h"
 #include "support/fakewindowactivation.h"
+#include "support/manualeventloop.h"
 #include "support/scriptedmessagebox.h"
 #include "support/tempdir.h"
-#include "unit/monitor/fakemainwindowview.h"
+#include "unit/mainwindow/fakemainwindowview.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -79,13 +80,13 @@ public:
         settings = std::make_unique<callerdata::Settings>(m_dir.path(), m_screen);
         settings->Language = 1;
         settings->NoteTarget[1] = '\0';
-        monitor::MainWindow::Options options;
+        mainwindow::MainWindow::Options options;
         options.programDirectory = m_dir.path();
         options.sharedMemoryName = "/TarvolinBench-" + std::to_string(::getpid());
-        core = std::make_unique<monitor::CallCore>(
-            *settings, view, m_dir.path(), monitor::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
-        window = std::make_unique<monitor::MainWindow>(view, *settings,
-            monitor::MainWindow::Desktop { m_properties, m_activation, m_keys, m_led, &m_hotKey }, options,
+        core = std::make_unique<mainwindow::CallCore>(
+            *settings, view, m_dir.path(), mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
+        window = std::make_unique<mainwindow::MainWindow>(view, m_eventLoop, *settings,
+            mainwindow::MainWindow::Desktop { m_properties, m_activation, m_keys, m_led, &m_hotKey }, options,
             core->monitorFactory());
         core->attach(*window);
         window->create();
@@ -126,8 +127,8 @@ public:
 
     std::unique_ptr<callerdata::Settings> settings;
     monitortest::FakeMainWindowView view;
-    std::unique_ptr<monitor::CallCore> core;
-    std::unique_ptr<monitor::MainWindow> window;
+    std::unique_ptr<mainwindow::CallCore> core;
+    std::unique_ptr<mainwindow::MainWindow> window;
 
 private:
     // One turn of the loop, waiting no longer than `until`.
@@ -137,22 +138,20 @@ private:
         const auto wakeUp = std::min(m_nextTick, until);
         if (now >= m_nextTick) {
             window->OnTimer();
-            m_nextTick += milliseconds(monitor::MainWindow::TimerPeriod);
-        } else if (m_loop == Loop::Signal && view.watchedDescriptor >= 0) {
-            pollfd fd { view.watchedDescriptor, POLLIN, 0 };
+            m_nextTick += milliseconds(mainwindow::MainWindow::TimerPeriod);
+        } else if (m_loop == Loop::Signal && m_eventLoop.watchedDescriptor() >= 0) {
+            pollfd fd { m_eventLoop.watchedDescriptor(), POLLIN, 0 };
             const auto wait = duration_cast<milliseconds>(wakeUp - now).count() + 1;
             if (::poll(&fd, 1, static_cast<int>(wait)) > 0)
                 window->onCapiReadable();
         } else {
             std::this_thread::sleep_until(wakeUp);
         }
-        view.deliverPosted([this](int command, intptr_t lParam) {
-            if (window->handles(command))
-                window->command(command, lParam);
-        });
+        m_eventLoop.runPosted();
     }
 
     Loop m_loop;
+    testsupport::ManualEventLoop m_eventLoop;
     platform::Services m_saved;
     testsupport::ScriptedMessageBox m_messageBox;
     testsupport::FakeStringTable m_strings;

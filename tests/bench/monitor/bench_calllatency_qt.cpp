@@ -12,8 +12,8 @@
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "isdnsim/simulator.h"
-#include "monitor/callcore.h"
-#include "monitor/mainwindow.h"
+#include "mainwindow/callcore.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/desktopservices.h"
 #include "platform/screen.h"
 #include "platform/services.h"
@@ -23,6 +23,7 @@
 #include "support/scriptedmessagebox.h"
 #include "support/tempdir.h"
 #include "support/xvfbserver.h"
+#include "ui/qteventloop.h"
 #include "ui/qtmainwindow.h"
 
 #include <QApplication>
@@ -40,6 +41,34 @@
 using namespace std::chrono;
 
 namespace {
+
+// The program's loop without its descriptor watches: what the timer's polling alone achieves.
+class PollingOnlyLoop final : public platform::EventLoop {
+public:
+    explicit PollingOnlyLoop(platform::EventLoop& loop)
+        : m_loop(loop)
+    {
+    }
+    std::unique_ptr<Watch> watchReadable(int, std::function<void()>) override
+    {
+        struct Ignored final : Watch {
+            void setEnabled(bool) override { }
+        };
+        return std::make_unique<Ignored>();
+    }
+    std::unique_ptr<Timer> timer(std::function<void()> onTimeout) override
+    {
+        return m_loop.timer(std::move(onTimeout));
+    }
+    std::unique_ptr<Queue> queue(std::function<void()> onPosted) override
+    {
+        return m_loop.queue(std::move(onPosted));
+    }
+    void processEvents() override { m_loop.processEvents(); }
+
+private:
+    platform::EventLoop& m_loop;
+};
 
 // The display, the Qt application and the exchange for the process, made before the desktop
 // services and libcapi20 are first used, and kept until the process ends.
@@ -143,22 +172,24 @@ void BM_QtWindowAnswer(benchmark::State& state)
     {
         ui::QtMainWindow view;
         view.setResources(stage.english.get());
-        monitor::MainWindow::Options options;
+        mainwindow::MainWindow::Options options;
         options.programDirectory = dir.path();
         options.menu = stage.english->menu(reslib::kMainMenuId);
         options.sharedMemoryName = "/TarvolinBenchQt-" + std::to_string(::getpid());
         platform::DesktopServices& desktop = platform::desktopServices();
-        monitor::CallCore core(
-            settings, view, dir.path(), monitor::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
-        monitor::MainWindow window(view, settings,
+        mainwindow::CallCore core(
+            settings, view, dir.path(), mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
+        // Polling alone: the loop watches no descriptor, so only the timer fetches messages.
+        ui::QtEventLoop qtLoop;
+        PollingOnlyLoop pollingLoop(qtLoop);
+        platform::EventLoop& loop = pollingAlone ? static_cast<platform::EventLoop&>(pollingLoop) : qtLoop;
+        mainwindow::MainWindow window(view, loop, settings,
             { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey }, options,
             core.monitorFactory());
         core.attach(window);
         view.attach(&window);
         window.create();
         view.showNormal();
-        if (pollingAlone)
-            view.watchCapiDescriptor(-1);
         runUntil(
             [&] {
                 return !sim.status().applications.empty() && !sim.status().applications[0].listens.empty();

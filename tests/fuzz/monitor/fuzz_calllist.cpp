@@ -18,9 +18,9 @@
 #include <span>
 #include <string>
 
+using callerdata::CallRecord;
 using monitor::CallList;
 using monitor::CallListFile;
-using monitor::CallRecord;
 using Selection = monitor::CallListFile::Selection;
 
 namespace {

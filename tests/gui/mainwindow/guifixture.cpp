@@ -263,8 +263,8 @@ void MainWindowGui::SetUp()
 void MainWindowGui::create()
 {
     platform::DesktopServices& desktop = platform::desktopServices();
-    window = std::make_unique<monitor::MainWindow>(*view, *settings,
-        monitor::MainWindow::Desktop {
+    window = std::make_unique<mainwindow::MainWindow>(*view, loop, *settings,
+        mainwindow::MainWindow::Desktop {
             *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, hotKey.get() },
         options, testsupport::ListeningMonitor::factory());
     view->attach(window.get());

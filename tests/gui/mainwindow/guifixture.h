@@ -7,16 +7,17 @@
 // gets one exchange port and one home directory; ctest runs each test in a process of its own.
 
 #include "callerdata/settings.h"
-#include "monitor/mainwindow.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/desktopservices.h"
+#include "platform/linux/x11connection.h"
+#include "platform/linux/x11globalhotkey.h"
 #include "platform/screen.h"
 #include "platform/services.h"
-#include "platform/x11connection.h"
-#include "platform/x11globalhotkey.h"
 #include "reslib/resourcelibrary.h"
 #include "support/scriptedmessagebox.h"
 #include "support/tempdir.h"
 #include "support/xvfbserver.h"
+#include "ui/qteventloop.h"
 #include "ui/qtmainwindow.h"
 
 #include <QApplication>
@@ -105,10 +106,11 @@ protected:
     testsupport::ScriptedMessageBox messageBox;
     platform::FixedScreen screen;
     std::unique_ptr<callerdata::Settings> settings;
+    ui::QtEventLoop loop;
     std::unique_ptr<ui::QtMainWindow> view;
     std::unique_ptr<platform::X11GlobalHotKey> hotKey;
-    monitor::MainWindow::Options options;
-    std::unique_ptr<monitor::MainWindow> window;
+    mainwindow::MainWindow::Options options;
+    std::unique_ptr<mainwindow::MainWindow> window;
 
 private:
     platform::Services m_savedServices {};

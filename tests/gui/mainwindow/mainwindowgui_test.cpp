@@ -3,8 +3,8 @@
 // the keys that reject a call, the keyboard hook and the Scroll-Lock LED.
 
 #include "gui/mainwindow/guifixture.h"
+#include "mainwindow/linecheckwindow.h"
 #include "monitor/commandids.h"
-#include "monitor/linecheckwindow.h"
 #include "platform/desktopproperties.h"
 #include "platform/keyboardled.h"
 #include "platform/windowcommandsender.h"
@@ -21,7 +21,7 @@
 namespace guitest {
 namespace {
 
-namespace command = monitor::command;
+namespace command = command;
 
 std::vector<std::string> listLines(const ui::QtMainWindow& view)
 {
@@ -133,7 +133,7 @@ TEST_P(ResetCapiGui, TheLineCheckAtTheExchangeShowsFreeAndBusy)
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<ui::QtDialogHost*>(widget);
             if (!dialog || !dialog->isVisible()
-                || dialog->dialogTemplate().id != monitor::LineCheckWindow::TemplateId)
+                || dialog->dialogTemplate().id != mainwindow::LineCheckWindow::TemplateId)
                 continue;
             const QString result = qobject_cast<QLabel*>(dialog->control(804))->text();
             if (result.isEmpty())
@@ -172,7 +172,7 @@ TEST_F(MainWindowGui, F12HeldAndCtrlF12RejectTheRingingCallOnce)
     // Hidden, so that F12 reaches no accelerator: only the key poll and the hot key count.
     view->hideToTray();
     int rejects = 0;
-    window->setCommandHandler(command::Reject, [&](intptr_t) { ++rejects; });
+    window->setCommandHandler(command::Reject, [&](const mainwindow::Command&) { ++rejects; });
     window->callAnnounced();
 
     // Held over several ticks, as a user holds a key.
@@ -195,7 +195,7 @@ TEST_F(MainWindowGui, TheKeyboardHookReachesTheWindowAndOtherProgramsCannotQuitI
     create();
     view->hideToTray();
     int deMutes = 0;
-    window->setCommandHandler(command::DeMute, [&](intptr_t) { ++deMutes; });
+    window->setCommandHandler(command::DeMute, [&](const mainwindow::Command&) { ++deMutes; });
     const auto setHook = GuiEnvironment::english->keyboardHookSetter();
     ASSERT_NE(setHook, nullptr);
     setHook(1, view->windowId());
@@ -223,7 +223,7 @@ TEST_F(MainWindowGui, TheScrollLockLedFlashesAndIsLeftAsTheUserHadIt)
 
     // Any use of the tray icon stops the flashing.
     runFor(500ms);
-    window->onTrayEvent(monitor::MainWindow::TrayEvent::LeftButtonDown);
+    window->onTrayEvent(mainwindow::MainWindow::TrayEvent::LeftButtonDown);
     runFor(300ms);
     EXPECT_EQ(led.scrollLockLit(), before);
 }

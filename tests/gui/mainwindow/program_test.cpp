@@ -113,8 +113,8 @@ TEST_F(ProgramGui, CallsAtTheExchangeAreListedNamedAndKeptInTheCallList)
     {
         callerdata::Settings known(data, screen);
         callerdata::CallerEntry entry {};
-        callerdata::setFixedText(entry.Number, "0301234567");
-        callerdata::setFixedText(entry.Name, "Hanse GmbH");
+        base::setFixedText(entry.Number, "0301234567");
+        base::setFixedText(entry.Name, "Hanse GmbH");
         known.directory().AddOrReplace(entry);
         ASSERT_TRUE(known.directory().SaveDirectory());
     }

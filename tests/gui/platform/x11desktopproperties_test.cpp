@@ -1,4 +1,4 @@
-#include "platform/x11desktopproperties.h"
+#include "platform/linux/x11desktopproperties.h"
 #include "x11fixture.h"
 
 namespace {

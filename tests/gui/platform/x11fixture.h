@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/x11connection.h"
+#include "platform/linux/x11connection.h"
 #include "support/commandrunner.h"
 #include "support/xvfbserver.h"
 

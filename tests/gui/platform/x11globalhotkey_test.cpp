@@ -1,4 +1,4 @@
-#include "platform/x11globalhotkey.h"
+#include "platform/linux/x11globalhotkey.h"
 #include "x11fixture.h"
 
 #include <vector>

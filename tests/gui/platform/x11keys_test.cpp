@@ -1,5 +1,5 @@
-#include "platform/x11keyboardled.h"
-#include "platform/x11keystate.h"
+#include "platform/linux/x11keyboardled.h"
+#include "platform/linux/x11keystate.h"
 #include "x11fixture.h"
 
 #include <X11/XKBlib.h>

@@ -1,6 +1,6 @@
+#include "platform/linux/x11desktopproperties.h"
+#include "platform/linux/x11windowactivation.h"
 #include "platform/singleinstance.h"
-#include "platform/x11desktopproperties.h"
-#include "platform/x11windowactivation.h"
 #include "x11fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/x11windowcommandsender.h"
+#include "platform/linux/x11windowcommandsender.h"
 #include "x11fixture.h"
 
 namespace {

@@ -27,8 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Background = monitor::ExtraDisplayOptions::Background;
-using Size = monitor::ExtraDisplayContent::Size;
+using Background = mainwindow::ExtraDisplayOptions::Background;
+using Size = mainwindow::ExtraDisplayContent::Size;
 
 // The display and the application once per process, for every test of the suite. The
 // application goes at the end of the tests, before the exit handlers take down the globals of
@@ -73,9 +73,9 @@ bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeo
     return true;
 }
 
-monitor::ExtraDisplayContent callContent()
+mainwindow::ExtraDisplayContent callContent()
 {
-    monitor::ExtraDisplayContent content;
+    mainwindow::ExtraDisplayContent content;
     content.numberLine = "0301234567";
     content.nameLine = "Hanse GmbH";
     return content;

@@ -16,8 +16,8 @@ TEST_F(CallCoreEndToEnd, DirectoryCallerIsListedCountedAndLeftToRingOn)
 {
     settings->directory().AddOrReplace([] {
         callerdata::CallerEntry entry {};
-        callerdata::setFixedText(entry.Number, "0301234567");
-        callerdata::setFixedText(entry.Name, "Hanse GmbH");
+        base::setFixedText(entry.Number, "0301234567");
+        base::setFixedText(entry.Name, "Hanse GmbH");
         return entry;
     }());
     settings->RejectHotkey = 0;
@@ -75,7 +75,7 @@ TEST_F(CallCoreEndToEnd, UnknownGermanCallerShowsThePlaceName)
 
 TEST_F(CallCoreEndToEnd, CallWithoutNumberShowsTheConfiguredText)
 {
-    callerdata::setFixedText(settings->UnknownNumberText, "no number");
+    base::setFixedText(settings->UnknownNumberText, "no number");
     settings->RejectHotkey = 0;
     start();
     placeCall("", 4); // 3.1 kHz audio from the analogue network: no number at all
@@ -108,14 +108,14 @@ TEST_F(CallCoreEndToEnd, SameNumberTwiceWithinFiveSecondsIsListedOnce)
 TEST_F(CallCoreEndToEnd, CallerMarkedForRejectionIsListedThenHandedToTheRejectCommand)
 {
     callerdata::CallerEntry nuisance {};
-    callerdata::setFixedText(nuisance.Number, "0900111222");
-    callerdata::setFixedText(nuisance.Name, "Werbung");
+    base::setFixedText(nuisance.Number, "0900111222");
+    base::setFixedText(nuisance.Name, "Werbung");
     nuisance.Reject = 1;
     settings->directory().AddOrReplace(nuisance);
     start();
 
     const auto id = placeCall("900111222");
-    ASSERT_TRUE(pumpUntil([&] { return posted(monitor::command::Reject, monitor::AutomaticReject); }));
+    ASSERT_TRUE(pumpUntil([&] { return posted(command::Reject, command::AutomaticReject); }));
     ASSERT_EQ(window->callList().count(), 1u);
     EXPECT_EQ(window->callList().at(0).callerName(), "Werbung");
     EXPECT_EQ(std::uint16_t { window->callList().at(0).AutoReject }, 1);

@@ -12,9 +12,9 @@
 #include "callerdata/settings.h"
 #include "capi/linkchain.h"
 #include "isdnsim/simulator.h"
-#include "monitor/callcore.h"
+#include "mainwindow/callcore.h"
+#include "mainwindow/mainwindow.h"
 #include "monitor/commandids.h"
-#include "monitor/mainwindow.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
@@ -24,9 +24,10 @@
 #include "support/fakekeyboardled.h"
 #include "support/fakekeystate.h"
 #include "support/fakewindowactivation.h"
+#include "support/manualeventloop.h"
 #include "support/scriptedmessagebox.h"
 #include "support/tempdir.h"
-#include "unit/monitor/fakemainwindowview.h"
+#include "unit/mainwindow/fakemainwindowview.h"
 
 #include <chrono>
 #include <functional>
@@ -87,8 +88,8 @@ protected:
         settings = std::make_unique<callerdata::Settings>(dir.path(), screen);
         settings->Language = 1;
         settings->NoteTarget[1] = '\0';
-        callerdata::setFixedText(settings->UnknownNumberText, "<unknown>");
-        callerdata::setFixedText(settings->UnknownNameText, "<unknown>");
+        base::setFixedText(settings->UnknownNumberText, "<unknown>");
+        base::setFixedText(settings->UnknownNameText, "<unknown>");
         options.programDirectory = dir.path();
         options.sharedMemoryName = "/TarvolinE2E-" + std::to_string(::getpid());
     }
@@ -102,10 +103,10 @@ protected:
     // The window with the call core, created as the program creates it; the monitor listens.
     void start()
     {
-        core = std::make_unique<monitor::CallCore>(
-            *settings, view, dir.path(), monitor::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
-        window = std::make_unique<monitor::MainWindow>(view, *settings,
-            monitor::MainWindow::Desktop { properties, activation, keys, led, &hotKey }, options,
+        core = std::make_unique<mainwindow::CallCore>(
+            *settings, view, dir.path(), mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
+        window = std::make_unique<mainwindow::MainWindow>(view, loop, *settings,
+            mainwindow::MainWindow::Desktop { properties, activation, keys, led, &hotKey }, options,
             core->monitorFactory());
         core->attach(*window);
         window->create();
@@ -117,14 +118,19 @@ protected:
     // One turn of the program's loop: the CAPI descriptor readable means a message waits.
     void turn(std::chrono::milliseconds wait = 5ms)
     {
-        if (view.watchedDescriptor >= 0) {
-            pollfd fd { view.watchedDescriptor, POLLIN, 0 };
+        if (loop.watchedDescriptor() >= 0) {
+            pollfd fd { loop.watchedDescriptor(), POLLIN, 0 };
             if (::poll(&fd, 1, static_cast<int>(wait.count())) > 0)
                 window->onCapiReadable();
         } else {
             std::this_thread::sleep_for(wait);
         }
-        view.deliverPosted([this](int command, intptr_t lParam) { delivered(command, lParam); });
+        // Each posted command is recorded before it runs.
+        while (loop.hasPosts()) {
+            const mainwindow::Command& next = window->postedCommands().front();
+            commands.emplace_back(next.id, next.lParam);
+            loop.runOnePost();
+        }
     }
 
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s)
@@ -142,16 +148,6 @@ protected:
         const auto end = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < end)
             turn();
-    }
-
-    // Commands are handed to the window, except those whose parts are not in the program yet:
-    // they are only recorded.
-    void delivered(int command, intptr_t lParam)
-    {
-        commands.emplace_back(command, lParam);
-        if (window->handles(command) || command == monitor::command::RecreateMonitor
-            || command == monitor::command::WaitForAnnouncement)
-            window->command(command, lParam);
     }
 
     isdnsim::CallId placeCall(const std::string& from, uint16_t cip = 16,
@@ -193,9 +189,10 @@ protected:
     isdnsim::Simulator* sim = nullptr;
     std::unique_ptr<callerdata::Settings> settings;
     monitortest::FakeMainWindowView view { &englishResources() };
-    monitor::MainWindow::Options options;
-    std::unique_ptr<monitor::CallCore> core;
-    std::unique_ptr<monitor::MainWindow> window;
+    testsupport::ManualEventLoop loop;
+    mainwindow::MainWindow::Options options;
+    std::unique_ptr<mainwindow::CallCore> core;
+    std::unique_ptr<mainwindow::MainWindow> window;
     std::vector<std::pair<int, intptr_t>> commands;
 
 private:

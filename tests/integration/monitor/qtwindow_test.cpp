@@ -6,9 +6,9 @@
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "isdnsim/simulator.h"
-#include "monitor/callcore.h"
+#include "mainwindow/callcore.h"
+#include "mainwindow/mainwindow.h"
 #include "monitor/commandids.h"
-#include "monitor/mainwindow.h"
 #include "platform/desktopservices.h"
 #include "platform/screen.h"
 #include "platform/services.h"
@@ -20,6 +20,7 @@
 #include "support/tempdir.h"
 #include "support/xvfbserver.h"
 #include "ui/calllistheader.h"
+#include "ui/qteventloop.h"
 #include "ui/qtmainwindow.h"
 
 #include <QApplication>
@@ -103,12 +104,12 @@ protected:
         settings->Language = 0; // the German tables name the places
         settings->NoteTarget[1] = '\0';
         settings->RejectHotkey = 0;
-        callerdata::setFixedText(settings->UnknownNumberText, "<unknown>");
-        callerdata::setFixedText(settings->UnknownNameText, "<unknown>");
+        base::setFixedText(settings->UnknownNumberText, "<unknown>");
+        base::setFixedText(settings->UnknownNameText, "<unknown>");
         callerdata::CallerEntry known {};
-        callerdata::setFixedText(known.Number, "0301234567");
-        callerdata::setFixedText(known.Name, "Hanse GmbH");
-        callerdata::setFixedText(known.Notes, "Pays on time");
+        base::setFixedText(known.Number, "0301234567");
+        base::setFixedText(known.Name, "Hanse GmbH");
+        base::setFixedText(known.Notes, "Pays on time");
         settings->directory().AddOrReplace(known);
     }
     void TearDown() override
@@ -127,15 +128,15 @@ protected:
     {
         view = std::make_unique<ui::QtMainWindow>();
         view->setResources(english.get());
-        monitor::MainWindow::Options options;
+        mainwindow::MainWindow::Options options;
         options.programDirectory = dir.path();
         options.menu = english->menu(reslib::kMainMenuId);
         options.sharedMemoryName = "/TarvolinQt-" + std::to_string(::getpid());
         platform::DesktopServices& desktop = platform::desktopServices();
-        core = std::make_unique<monitor::CallCore>(
-            *settings, *view, dir.path(), monitor::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
-        window = std::make_unique<monitor::MainWindow>(*view, *settings,
-            monitor::MainWindow::Desktop {
+        core = std::make_unique<mainwindow::CallCore>(
+            *settings, *view, dir.path(), mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
+        window = std::make_unique<mainwindow::MainWindow>(*view, loop, *settings,
+            mainwindow::MainWindow::Desktop {
                 *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey },
             options, core->monitorFactory());
         core->attach(*window);
@@ -169,9 +170,10 @@ protected:
     std::unique_ptr<reslib::ResourceLibrary> english;
     isdnsim::Simulator* sim = nullptr;
     std::unique_ptr<callerdata::Settings> settings;
+    ui::QtEventLoop loop;
     std::unique_ptr<ui::QtMainWindow> view;
-    std::unique_ptr<monitor::CallCore> core;
-    std::unique_ptr<monitor::MainWindow> window;
+    std::unique_ptr<mainwindow::CallCore> core;
+    std::unique_ptr<mainwindow::MainWindow> window;
 
 private:
     platform::Services m_saved {};
@@ -246,8 +248,8 @@ TEST_F(QtWindowEndToEnd, LinesAreDrawnInTheirCallsColoursAndAnswerTheMouse)
     settings->DoubleClickMode = 3; // dial
     create();
     std::vector<std::string> dialled;
-    window->setCommandHandler(monitor::command::Dial,
-        [&](std::intptr_t number) { dialled.emplace_back(reinterpret_cast<const char*>(number)); });
+    window->setCommandHandler(
+        command::Dial, [&](const mainwindow::Command& posted) { dialled.emplace_back(*posted.number()); });
     for (const char* from : { "301234567", "201123456" }) {
         const auto id = placeCall(from);
         ASSERT_TRUE(runUntil([&] { return sim->call(id)->legs.front().reject == 1; }));
@@ -287,13 +289,14 @@ TEST_F(QtWindowEndToEnd, CallsAreAnsweredListedAndHandedOnAsTheSettingsSay)
     settings->RejectHotkey = 1;
     settings->InitAfterEveryCall = 1;
     callerdata::CallerEntry nuisance {};
-    callerdata::setFixedText(nuisance.Number, "0900111222");
-    callerdata::setFixedText(nuisance.Name, "Werbung");
+    base::setFixedText(nuisance.Number, "0900111222");
+    base::setFixedText(nuisance.Name, "Werbung");
     nuisance.Reject = 1;
     settings->directory().AddOrReplace(nuisance);
     create();
     std::vector<std::intptr_t> rejects;
-    window->setCommandHandler(monitor::command::Reject, [&](std::intptr_t how) { rejects.push_back(how); });
+    window->setCommandHandler(
+        command::Reject, [&](const mainwindow::Command& posted) { rejects.push_back(posted.lParam); });
     const auto leg = [&](isdnsim::CallId id) { return sim->call(id)->legs.front(); };
     // After a call the monitor is made anew (InitAfterEveryCall): a call placed before it
     // listens again would not reach it.
@@ -333,7 +336,7 @@ TEST_F(QtWindowEndToEnd, CallsAreAnsweredListedAndHandedOnAsTheSettingsSay)
     // A caller marked for rejection is listed, then handed to the reject command.
     const auto marked = placeCall("900111222");
     ASSERT_TRUE(runUntil([&] { return !rejects.empty(); }));
-    EXPECT_EQ(rejects, std::vector<std::intptr_t> { monitor::AutomaticReject });
+    EXPECT_EQ(rejects, std::vector<std::intptr_t> { command::AutomaticReject });
     ASSERT_EQ(view->list()->count(), 3);
     EXPECT_NE(line(2).find("Werbung"), std::string::npos) << line(2);
     EXPECT_EQ(leg(marked).reject, 0xFFFF); // waits for the reject command's answer

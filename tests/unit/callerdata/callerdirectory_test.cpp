@@ -24,8 +24,8 @@ CallerEntry makeEntry(
     std::string_view number, std::string_view name, std::int16_t service = 0, std::uint32_t flags = 0)
 {
     CallerEntry e {};
-    callerdata::setFixedText(e.Number, number);
-    callerdata::setFixedText(e.Name, name);
+    base::setFixedText(e.Number, number);
+    base::setFixedText(e.Name, name);
     e.Flags = flags | (number.find('*') != std::string_view::npos ? CallerEntry::WildcardFlag : 0u);
     e.Service = service;
     return e;
@@ -123,7 +123,7 @@ TEST_F(CallerDirectoryTest, RecordLayoutIsTheFileLayout)
     e.PreviousCall = 0x01020304;
     e.LastCall = 0xA0B0C0D0;
     e.CallCount = 7;
-    callerdata::setFixedText(e.Notes, "a\r\nb");
+    base::setFixedText(e.Notes, "a\r\nb");
     e.Reserved[0] = 0xBE;
     e.Reserved[1] = 0xEF;
 
@@ -236,7 +236,7 @@ TEST_F(CallerDirectoryTest, AddOrReplaceKeepsTheOrderAndRefusesPlaceholders)
 
     // The wildcard flag follows the number, whatever the record said.
     CallerEntry unflagged = makeEntry("0402", "Kiel");
-    callerdata::setFixedText(unflagged.Number, "0402*");
+    base::setFixedText(unflagged.Number, "0402*");
     index = directory.AddOrReplace(unflagged);
     EXPECT_TRUE(directory.entry(static_cast<std::size_t>(index)).isWildcard());
     EXPECT_EQ(directory.FindCaller("04021", 1, 0, Wildcards::Included),
@@ -349,7 +349,7 @@ TEST_F(CallerDirectoryTest, Version3FileIsTakenAsItIsAndNotRewritten)
 {
     // A '*' without the flag stays an ordinary entry: a current file is trusted to be flagged.
     CallerEntry unflagged = makeEntry("0401", "Firma");
-    callerdata::setFixedText(unflagged.Number, "0401*");
+    base::setFixedText(unflagged.Number, "0401*");
     const Bytes image = fileImage(3, { bytesOf(makeEntry("0300", "Berlin")), bytesOf(unflagged) });
     writeFile(nam(), image);
     std::filesystem::last_write_time(nam(), std::filesystem::file_time_type {});

@@ -1,4 +1,4 @@
-#include "callerdata/littleendian.h"
+#include "base/littleendian.h"
 #include "callerdata/objectarray.h"
 #include "callerdata/pointerarray.h"
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using callerdata::LittleEndian;
+using base::LittleEndian;
 using callerdata::ObjectArray;
 using callerdata::PointerArray;
 using callerdata::SortKey;

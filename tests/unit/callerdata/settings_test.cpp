@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
+using base::fixedText;
+using base::setFixedText;
 using callerdata::CallerEntry;
-using callerdata::fixedText;
 using callerdata::MsnEntry;
 using callerdata::RejectMessageEntry;
-using callerdata::setFixedText;
 using callerdata::Settings;
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capi/bytereader.h"
+#include "base/bytereader.h"
 #include "capi/capiaccess.h"
 #include "capi/linkchain.h"
 #include "capi/tracelog.h"
@@ -80,7 +80,7 @@ inline std::vector<uint8_t> connectInd(uint32_t plci, uint16_t cip, const std::v
 // The structures of a message's parameters after `skip` fixed bytes, each as its content.
 inline std::vector<std::vector<uint8_t>> structuresOf(const std::vector<uint8_t>& message, size_t skip)
 {
-    capi::ByteReader reader(std::span<const uint8_t>(message).subspan(8));
+    base::ByteReader reader(std::span<const uint8_t>(message).subspan(8));
     reader.skip(skip);
     std::vector<std::vector<uint8_t>> all;
     while (!reader.atEnd()) {

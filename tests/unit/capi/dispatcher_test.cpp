@@ -1,4 +1,4 @@
-#include "capi/bytereader.h"
+#include "base/bytereader.h"
 #include "capi/capiaccess.h"
 #include "capi/capilink.h"
 #include "capi/linkchain.h"
@@ -43,7 +43,7 @@ public:
     bool HandleInfoInd(const CapiMessage& m) override
     {
         record("InfoInd", m);
-        const uint32_t address = ByteReader(m.parameters).u32();
+        const uint32_t address = base::ByteReader(m.parameters).u32();
         sendSimple(Command::Info, SubCommand::Response, address);
         if (onInfo)
             onInfo();
@@ -52,7 +52,7 @@ public:
     bool HandleConnectConf(const CapiMessage& m) override
     {
         record("ConnectConf", m);
-        return !m_LinkConnected || ByteReader(m.parameters).u32() == m_PLCI;
+        return !m_LinkConnected || base::ByteReader(m.parameters).u32() == m_PLCI;
     }
     bool HandleListenConf(const CapiMessage& m) override
     {
@@ -62,7 +62,7 @@ public:
     bool HandleDisconnectInd(const CapiMessage& m) override
     {
         record("DisconnectInd", m);
-        return m_LinkConnected && ByteReader(m.parameters).u32() == m_PLCI;
+        return m_LinkConnected && base::ByteReader(m.parameters).u32() == m_PLCI;
     }
     bool HandleManufacConf(const CapiMessage& m) override
     {

@@ -1,6 +1,6 @@
 #include "unit/capi/fakecapidriver.h"
 
-#include "capi/bytereader.h"
+#include "base/bytereader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -147,7 +147,7 @@ unsigned FakeCapiDriver::capiPutMessage(unsigned applId, unsigned char* message)
     record.message.assign(message, message + length);
     // DATA_B3_REQ: the block behind the 64-bit pointer, or right after the message.
     if (length >= 22 && message[4] == 0x86 && message[5] == 0x80) {
-        capi::ByteReader reader(record.message);
+        base::ByteReader reader(record.message);
         reader.skip(16);
         const uint16_t dataLength = reader.u16();
         uint64_t pointer = 0;

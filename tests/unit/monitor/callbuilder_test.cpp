@@ -2,22 +2,22 @@
 #include "callerdata/msnentry.h"
 #include "callerdata/rejectmessageentry.h"
 #include "callerdata/settings.h"
-#include "calltestsupport.h"
 #include "monitor/callbuilder.h"
 #include "monitor/monitorstate.h"
 #include "monitor/rejectmarkers.h"
 #include "support/fakescreen.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
+#include "unit/monitor/calltestsupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
 using callerdata::CallerEntry;
+using callerdata::CallRecord;
 using callerdata::MsnEntry;
 using monitor::CallBuilder;
-using monitor::CallRecord;
 using monitor::MonitorState;
 using monitor::RejectMarkers;
 
@@ -184,15 +184,15 @@ TEST_F(CallBuilderTest, DirectoryRejectChoosesTheCallersAnnouncement)
     nuisance.Flags = CallerEntry::RejectWithMessageFlag;
     addEntry(nuisance);
     callerdata::RejectMessageEntry message {};
-    callerdata::setFixedText(message.Number, "0900111");
-    callerdata::setFixedText(message.Name, "Werbung");
+    base::setFixedText(message.Number, "0900111");
+    base::setFixedText(message.Name, "Werbung");
     message.Service = 1;
-    callerdata::setFixedText(message.File, "/ansagen/werbung.wav");
+    base::setFixedText(message.File, "/ansagen/werbung.wav");
     settings->rejectMessages().Add(&message);
     // The MSN rule is not asked once the directory has decided.
     MsnEntry msn = MsnEntry::Cleared();
     msn.Attributes = MsnEntry::RejectInPeriod | MsnEntry::RejectWithFile;
-    callerdata::setFixedText(msn.RejectFile, "/ansagen/msn.wav");
+    base::setFixedText(msn.RejectFile, "/ansagen/msn.wav");
 
     EXPECT_EQ(build("0900111", &msn, 1, &monitor), 1);
     EXPECT_EQ(std::uint16_t { call.AutoReject }, 1);
@@ -207,7 +207,7 @@ TEST_F(CallBuilderTest, DefaultAnnouncementUnlessBusyTone)
     CallerEntry nuisance = calltest::entry("0900111", "Werbung");
     nuisance.Reject = 1;
     addEntry(nuisance);
-    callerdata::setFixedText(settings->RejectMessageFile, "/ansagen/standard.alw");
+    base::setFixedText(settings->RejectMessageFile, "/ansagen/standard.alw");
 
     settings->RejectByBusyTone = 1;
     build("0900111", nullptr, 1, &monitor);
@@ -228,8 +228,8 @@ TEST_F(CallBuilderTest, CallersNotInTheDirectoryCanBeRejected)
 
 TEST_F(CallBuilderTest, CallsWithoutNumberByMarkerFilesAndSettings)
 {
-    callerdata::setFixedText(settings->SuppressedRejectMessage, "/ansagen/anonym.wav");
-    callerdata::setFixedText(settings->UnidentifiedRejectMessage, "/ansagen/analog.wav");
+    base::setFixedText(settings->SuppressedRejectMessage, "/ansagen/anonym.wav");
+    base::setFixedText(settings->UnidentifiedRejectMessage, "/ansagen/analog.wav");
 
     EXPECT_EQ(build("<?? ISDN>", nullptr, 1, &monitor), 0);
     EXPECT_EQ(build("<unknown>", nullptr, 1, &monitor), 0);
@@ -269,11 +269,11 @@ TEST_F(CallBuilderTest, MarkerFileRejectsWhileTheHiddenToggleIsOn)
 TEST_F(CallBuilderTest, MsnRuleDecidesLastAndLeavesTheRecordsFlag)
 {
     MsnEntry msn = MsnEntry::Cleared();
-    callerdata::setFixedText(msn.Number, "5");
+    base::setFixedText(msn.Number, "5");
     msn.Attributes = MsnEntry::RejectInPeriod | MsnEntry::RejectWithFile;
-    callerdata::setFixedText(msn.From, "9:00");
-    callerdata::setFixedText(msn.To, "11:00");
-    callerdata::setFixedText(msn.RejectFile, "/ansagen/buero.wav");
+    base::setFixedText(msn.From, "9:00");
+    base::setFixedText(msn.To, "11:00");
+    base::setFixedText(msn.RejectFile, "/ansagen/buero.wav");
 
     EXPECT_EQ(build("0201123456", &msn, 1, &monitor), 1);
     EXPECT_EQ(monitor.AnnouncementFile, "/ansagen/buero.wav");
@@ -291,7 +291,7 @@ TEST_F(CallBuilderTest, CompletingFillsWhatTheListLineNeeds)
     CallerEntry rejected = calltest::entry("0401234", "Hanse GmbH");
     rejected.Reject = 1;
     addEntry(rejected);
-    callerdata::setFixedText(settings->UnknownNumberText, "keine Nummer");
+    base::setFixedText(settings->UnknownNumberText, "keine Nummer");
 
     CallRecord known = CallRecord::Cleared();
     known.setCallerNumber("0401234");

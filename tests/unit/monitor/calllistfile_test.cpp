@@ -1,10 +1,10 @@
 #include "callerdata/callerdirectory.h"
 #include "callerdata/settings.h"
-#include "calltestsupport.h"
 #include "monitor/calllistfile.h"
 #include "support/fakescreen.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
+#include "unit/monitor/calltestsupport.h"
 
 #include <cstring>
 #include <fstream>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+using callerdata::CallRecord;
 using monitor::CallList;
 using monitor::CallListFile;
-using monitor::CallRecord;
 using Selection = monitor::CallListFile::Selection;
 
 namespace {

@@ -1,12 +1,12 @@
 #include "callerdata/msnentry.h"
 #include "callerdata/settings.h"
-#include "calltestsupport.h"
-#include "fakemonitorhost.h"
 #include "monitor/callmonitor.h"
 #include "monitor/commandids.h"
 #include "support/fakescreen.h"
 #include "support/scopeddesktopservices.h"
 #include "unit/capi/capifixture.h"
+#include "unit/monitor/calltestsupport.h"
+#include "unit/monitor/fakemonitorhost.h"
 
 #include <fstream>
 #include <functional>
@@ -146,7 +146,7 @@ TEST_F(CallMonitorTest, AnswersEachKindOfCall)
         { "own number not watched",
             [&] {
                 auto msn = callerdata::MsnEntry::Cleared();
-                callerdata::setFixedText(msn.Number, "551");
+                base::setFixedText(msn.Number, "551");
                 msn.Attributes = callerdata::MsnEntry::NotWatched;
                 settings->msnEntries().Add(&msn);
             },
@@ -158,11 +158,11 @@ TEST_F(CallMonitorTest, AnswersEachKindOfCall)
         { "data call for the note program: accepted",
             [&] {
                 host->forwarding = true;
-                callerdata::setFixedText(settings->NoteTarget, "5551");
+                base::setFixedText(settings->NoteTarget, "5551");
             },
             2, 0, false, 1, false, MonitorState::Mode::NoteDataCall },
         { "data call while notes are not forwarded",
-            [&] { callerdata::setFixedText(settings->NoteTarget, "5551"); }, 2, std::nullopt, true, 1, false,
+            [&] { base::setFixedText(settings->NoteTarget, "5551"); }, 2, std::nullopt, true, 1, false,
             MonitorState::Mode::Idle },
         { "armed recorder wins over a dialler", [&] { desktop.properties.preset("DialerActivFlag", 1); }, 16,
             0, false, 0, false, MonitorState::Mode::RecordAnnouncement, true },
@@ -182,7 +182,7 @@ TEST_F(CallMonitorTest, AnswersEachKindOfCall)
         EXPECT_EQ(response(), c.response);
         EXPECT_EQ(putsOf(wire::Alert, wire::Req).size(), c.alert ? 1u : 0u);
         EXPECT_EQ(host->built.size(), c.built);
-        EXPECT_EQ(posted(monitor::command::Reject, monitor::AutomaticReject), c.autoReject);
+        EXPECT_EQ(posted(command::Reject, command::AutomaticReject), c.autoReject);
         EXPECT_EQ(link->monitorState().MonitorMode, c.mode);
         if (c.mode != MonitorState::Mode::Idle) {
             EXPECT_STREQ(link->monitorState().NoteCaller, "2011234");
@@ -257,7 +257,7 @@ TEST_F(CallMonitorTest, RejectAnnouncementIsPlayedInFullThenTheCallIsReleased)
     connectAs(*link, MonitorState::Mode::RejectAnnouncement);
 
     EXPECT_TRUE(link->SendingAnnouncement());
-    EXPECT_TRUE(posted(monitor::command::WaitForAnnouncement));
+    EXPECT_TRUE(posted(command::WaitForAnnouncement));
     ASSERT_EQ(host->statusTexts.size(), 1u);
     EXPECT_EQ(host->statusTexts[0], "Reject: Playing " + file.string());
     EXPECT_GE(host->resKlingel, 1);
@@ -284,7 +284,7 @@ TEST_F(CallMonitorTest, RejectAnnouncementIsPlayedInFullThenTheCallIsReleased)
 
     disconnect();
     EXPECT_FALSE(link->SendingAnnouncement());
-    EXPECT_TRUE(posted(monitor::command::RecreateMonitor));
+    EXPECT_TRUE(posted(command::RecreateMonitor));
     EXPECT_EQ(link->monitorState().MonitorMode, MonitorState::Mode::Idle);
 }
 
@@ -318,13 +318,13 @@ TEST_F(CallMonitorTest, AnnouncementThatCannotBeOpenedReleasesTheCallAndSaysSo)
 TEST_F(CallMonitorTest, NoteProgramDataCallCarriesItsConnection)
 {
     host->forwarding = true;
-    callerdata::setFixedText(settings->NoteTarget, "5551");
+    base::setFixedText(settings->NoteTarget, "5551");
     auto link = makeMonitor();
     incomingCall("2011234", 2);
     connectAs(*link, MonitorState::Mode::NoteDataCall);
 
     EXPECT_TRUE(link->SendingAnnouncement());
-    EXPECT_TRUE(posted(monitor::command::WaitForAnnouncement));
+    EXPECT_TRUE(posted(command::WaitForAnnouncement));
     dispatch(
         wireMessage(wire::DataB3, wire::Ind, 5, cat({ le32(kNcci), le32(0), le16(0), le16(1), le16(0) })));
     disconnect(0x3490);
@@ -356,7 +356,7 @@ TEST_F(CallMonitorTest, RecordingConnectionFeedsTheRecorder)
 
     disconnect();
     EXPECT_TRUE(host->recording.stopped);
-    EXPECT_FALSE(posted(monitor::command::RecreateMonitor));
+    EXPECT_FALSE(posted(command::RecreateMonitor));
 }
 
 TEST_F(CallMonitorTest, RefusedListenIsShownWithItsReason)

@@ -3,8 +3,8 @@
 // Shared pieces of the call tests: the texts of the string table they rely on, a time zone fixed
 // for the test, instants built from local dates, and directory entries.
 
+#include "base/fixedtext.h"
 #include "callerdata/callerentry.h"
-#include "callerdata/fixedtext.h"
 #include "support/scopedenv.h"
 #include "support/scopedservices.h"
 
@@ -61,8 +61,8 @@ inline std::int64_t localInstant(int year, int month, int day, int hour = 0, int
 inline callerdata::CallerEntry entry(std::string_view number, std::string_view name, std::int16_t service = 0)
 {
     callerdata::CallerEntry e {};
-    callerdata::setFixedText(e.Number, number);
-    callerdata::setFixedText(e.Name, name);
+    base::setFixedText(e.Number, number);
+    base::setFixedText(e.Name, name);
     e.Service = service;
     return e;
 }

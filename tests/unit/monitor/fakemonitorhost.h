@@ -4,8 +4,8 @@
 #include "monitor/announcementrecorder.h"
 #include "monitor/callmonitorhost.h"
 #include "monitor/monitorstate.h"
-#include "monitor/notelibrary.h"
 #include "monitor/repeatsuppression.h"
+#include "notelib/notelibrary.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@
 namespace monitortest {
 
 // A note library that records its calls and answers as the test says.
-class RecordingNoteLibrary final : public monitor::NoteLibrary {
+class RecordingNoteLibrary final : public notelib::NoteLibrary {
 public:
     int QuillboxInit() override { return record("QuillboxInit"); }
     int QuillboxStart() override { return record("QuillboxStart"); }
@@ -99,7 +99,7 @@ public:
     void showMainWindow() override { ++shown; }
     void setStatusText(const std::string& text) override { statusTexts.push_back(text); }
     bool noteForwarding() const override { return forwarding; }
-    monitor::NoteLibrary& noteLibrary() override { return notes; }
+    notelib::NoteLibrary& noteLibrary() override { return notes; }
     monitor::AnnouncementRecorder* recorder() override { return withRecorder ? &recording : nullptr; }
     monitor::AnnouncementSource::WaveOpener waveOpener() const override { return {}; }
     monitor::RepeatSuppression& repeats() override { return m_repeats; }

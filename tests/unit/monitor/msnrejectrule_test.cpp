@@ -12,9 +12,9 @@ MsnEntry rule(
     const char* from, const char* to, std::uint32_t kind, std::uint32_t attributes = MsnEntry::RejectInPeriod)
 {
     MsnEntry entry = MsnEntry::Cleared();
-    callerdata::setFixedText(entry.Number, "5");
-    callerdata::setFixedText(entry.From, from);
-    callerdata::setFixedText(entry.To, to);
+    base::setFixedText(entry.Number, "5");
+    base::setFixedText(entry.From, from);
+    base::setFixedText(entry.To, to);
     entry.PeriodKind = kind;
     entry.Attributes = attributes;
     return entry;

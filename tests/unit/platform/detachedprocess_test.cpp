@@ -1,4 +1,5 @@
-#include "platform/detachedprocess.h"
+#include "base/commandwords.h"
+#include "platform/linux/detachedprocess.h"
 #include "support/tempdir.h"
 
 #include <chrono>
@@ -31,7 +32,7 @@ TEST(CommandWordsTest, SplitsLikeAShellWithoutOne)
         { "", "1", {} },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::commandWords(c.line, "$R", c.value), c.words) << c.line;
+        EXPECT_EQ(base::commandWords(c.line, "$R", c.value), c.words) << c.line;
 }
 
 TEST(DetachedProcessTest, StartsTheProgramWithItsWordsAndReportsWhatCannotStart)
@@ -40,7 +41,7 @@ TEST(DetachedProcessTest, StartsTheProgramWithItsWordsAndReportsWhatCannotStart)
     const auto file = dir.path() / "out";
     const std::string number = "0301 234; touch " + (dir.path() / "injected").string();
     ASSERT_TRUE(platform::startDetached(
-        platform::commandWords("sh -c 'printf %s \"$1\" > \"$2\"' sh $R " + file.string(), "$R", number)));
+        base::commandWords("sh -c 'printf %s \"$1\" > \"$2\"' sh $R " + file.string(), "$R", number)));
     std::string written;
     for (int i = 0; i < 500 && written.size() < number.size(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

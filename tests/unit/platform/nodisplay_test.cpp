@@ -1,11 +1,11 @@
+#include "platform/linux/x11connection.h"
+#include "platform/linux/x11desktopproperties.h"
+#include "platform/linux/x11globalhotkey.h"
+#include "platform/linux/x11keyboardled.h"
+#include "platform/linux/x11keystate.h"
+#include "platform/linux/x11windowactivation.h"
+#include "platform/linux/x11windowcommandsender.h"
 #include "platform/localdesktopproperties.h"
-#include "platform/x11connection.h"
-#include "platform/x11desktopproperties.h"
-#include "platform/x11globalhotkey.h"
-#include "platform/x11keyboardled.h"
-#include "platform/x11keystate.h"
-#include "platform/x11windowactivation.h"
-#include "platform/x11windowcommandsender.h"
 #include "support/scopedenv.h"
 
 #include <gtest/gtest.h>

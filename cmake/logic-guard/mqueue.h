@@ -1,0 +1,3 @@
+// Logic reaches the system through the interfaces of src/platform; this header is for
+// src/platform/linux, src/ui and src/app only.
+#error "<mqueue.h> in a logic library: put the system call into src/platform/linux behind an interface"

@@ -1,0 +1,192 @@
+#include "app/program.h"
+
+#include "callerdata/arealookup.h"
+#include "callerdata/settings.h"
+#include "mainwindow/callcore.h"
+#include "mainwindow/commandline.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/programstart.h"
+#include "mainwindow/subsystems.h"
+#include "platform/desktopproperties.h"
+#include "platform/desktopservices.h"
+#include "platform/linux/detachedprocess.h"
+#include "platform/linux/x11connection.h"
+#include "platform/linux/x11globalhotkey.h"
+#include "platform/programdirectory.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "reslib/resourcelibrary.h"
+#include "ui/qteventloop.h"
+#include "ui/qtextradisplay.h"
+#include "ui/qtmainwindow.h"
+#include "ui/qtmessagebox.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The end of the session reaches a Linux program as a signal (SIGTERM from the session or the
+// service manager, SIGHUP when its terminal goes, SIGINT from the keyboard). The handler only
+// writes to a pipe; the event loop reads it and ends the session on the window's thread.
+int endSessionPipe[2] = { -1, -1 };
+
+extern "C" void onEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(endSessionPipe[1], &byte, 1);
+}
+
+void catchEndSignals()
+{
+    if (pipe2(endSessionPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action { };
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : { SIGTERM, SIGINT, SIGHUP })
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+namespace app {
+
+Program::Program(int argc, char** argv)
+    : m_argc(argc)
+    , m_argv(argv)
+{
+}
+
+int Program::run()
+{
+    const int argc = m_argc;
+    char** argv = m_argv;
+
+    ui::QtMessageBox messageBox;
+    platform::Services& services = platform::services();
+    platform::MessageBox* consoleBox = services.messageBox;
+    services.messageBox = &messageBox;
+
+    const mainwindow::CommandLine commandLine = mainwindow::CommandLine::fromArguments(argc, argv);
+    // Without the trace the start-up shows the wait cursor.
+    if (!commandLine.debug)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        bool active;
+        void operator()()
+        {
+            if (active)
+                QApplication::restoreOverrideCursor();
+            active = false;
+        }
+    } restoreCursor { !commandLine.debug };
+
+    const QRect screenArea
+        = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect();
+    const platform::FixedScreen screen = screenArea.isValid()
+        ? platform::FixedScreen(screenArea.width(), screenArea.height())
+        : platform::FixedScreen();
+    platform::DesktopServices& desktop = platform::desktopServices();
+
+    mainwindow::ProgramStart start(commandLine,
+        { *desktop.properties, *desktop.activation, *desktop.commands, screen, platform::programDirectory(),
+            platform::executableDirectory() });
+    switch (start.run()) {
+    case mainwindow::ProgramStart::Outcome::HandedOver:
+        return 0;
+    case mainwindow::ProgramStart::Outcome::MissingLibrary:
+        return 1;
+    case mainwindow::ProgramStart::Outcome::Run:
+        break;
+    }
+    std::unique_ptr<callerdata::Settings> settings = std::move(start.settings());
+    std::unique_ptr<reslib::ResourceLibrary> resources = std::move(start.resources());
+    platform::StringTable* noTexts = services.strings;
+    services.strings = resources.get();
+
+    catchEndSignals();
+    {
+        ui::QtEventLoop loop;
+        ui::QtMainWindow view;
+        view.setResources(resources.get());
+        messageBox.setParent(&view);
+        platform::X11GlobalHotKey hotKey(platform::X11Connection::open());
+
+        // The subsystems the window and its call side hand work to. Those not built yet are
+        // their null objects; each later part replaces one here.
+        platform::DetachedProcess launcher;
+        const mainwindow::Subsystems none = mainwindow::Subsystems::none();
+        const mainwindow::Subsystems parts { none.actions, none.notifier, none.dialOut, none.network,
+            none.cdLookup, launcher };
+
+        // The call handling comes before the window that uses it, and goes after it.
+        ui::QtExtraDisplay extraDisplay;
+        mainwindow::CallCore core(*settings, view, platform::programDirectory(),
+            commandLine.noLarge ? mainwindow::ListLayout::Small : mainwindow::ListLayout::Large,
+            callerdata::AreaLookup::BuiltIn(), parts);
+        core.setExtraDisplayView(&extraDisplay);
+
+        mainwindow::MainWindow::Options options;
+        options.programDirectory = platform::programDirectory();
+        options.traceSwitch = commandLine.debug;
+        options.largeLayout = !commandLine.noLarge;
+        options.menu = resources->menu(reslib::kMainMenuId);
+        options.setKeyboardHook = resources->keyboardHookSetter();
+        mainwindow::MainWindow window(view, loop, *settings,
+            { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey }, options,
+            core.monitorFactory(), parts);
+        core.attach(window);
+        view.attach(&window);
+
+        // The end of the session may come at any time, also while a message box of the start-up
+        // is open: the boxes are closed, so that the loops they run end as well.
+        bool sessionEnded = false;
+        std::unique_ptr<platform::EventLoop::Watch> endSession;
+        if (endSessionPipe[0] >= 0) {
+            endSession = loop.watchReadable(endSessionPipe[0], [&] {
+                char bytes[16];
+                while (read(endSessionPipe[0], bytes, sizeof bytes) > 0) { }
+                if (sessionEnded)
+                    return;
+                sessionEnded = true;
+                window.onEndSession();
+                while (QWidget* modal = QApplication::activeModalWidget()) {
+                    modal->close();
+                    if (QApplication::activeModalWidget() == modal)
+                        break;
+                }
+                view.quit();
+            });
+        }
+
+        window.create();
+        view.watchHotKey(&hotKey);
+        desktop.properties->set(
+            platform::property::MainWindowOld, view.windowId(), platform::DesktopProperties::Type::Window);
+        restoreCursor();
+
+        // A quit asked for while the window was being built (a message box answered at start-up,
+        // the end of the session) has already ended the loop it was meant for.
+        if (!window.quitting() && !sessionEnded)
+            QApplication::exec();
+
+        endSession.reset();
+        view.watchHotKey(nullptr);
+        window.destroy();
+        view.attach(nullptr);
+        messageBox.setParent(nullptr);
+    }
+
+    // Written when they changed.
+    settings.reset();
+    services.strings = noTexts;
+    resources.reset();
+    services.messageBox = consoleBox;
+    return 0;
+}
+
+} // namespace app

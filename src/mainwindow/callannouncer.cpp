@@ -1,0 +1,219 @@
+#include "mainwindow/callannouncer.h"
+
+#include "callerdata/msnentry.h"
+#include "callerdata/settings.h"
+#include "mainwindow/calldisplay.h"
+#include "mainwindow/callstatustext.h"
+#include "mainwindow/extradisplay.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mainwindowview.h"
+#include "monitor/callbuilder.h"
+#include "monitor/calllist.h"
+#include "monitor/callmonitorhost.h"
+#include "monitor/commandids.h"
+#include "monitor/monitorstate.h"
+#include "notelib/notelibrary.h"
+#include "platform/desktopproperties.h"
+#include "platform/desktopservices.h"
+
+namespace mainwindow {
+
+namespace {
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+CallAnnouncer::CallAnnouncer(MainWindow& window, MainWindowView& view, callerdata::Settings& settings,
+    CallDisplay& display, ExtraDisplay& extra, const ExtraDisplayOptions& extraOptions, Subsystems parts,
+    monitor::CallMonitorHost& host)
+    : m_window(window)
+    , m_view(view)
+    , m_settings(settings)
+    , m_display(display)
+    , m_extra(extra)
+    , m_extraOptions(extraOptions)
+    , m_parts(parts)
+    , m_host(host)
+{
+}
+
+bool CallAnnouncer::TimedRejectMatches(std::string_view pattern, std::string_view called)
+{
+    if (const auto star = pattern.find('*'); star != std::string_view::npos) {
+        const std::string_view prefix = pattern.substr(0, star);
+        return called.substr(0, prefix.size()) == prefix;
+    }
+    for (std::size_t i = 0; i < called.size(); ++i) {
+        const char p = i < pattern.size() ? pattern[i] : '\0';
+        if (upper(p) != upper(called[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string CallAnnouncer::ServiceText(std::uint16_t service)
+{
+    switch (service) {
+    case 1:
+        return "TEL";
+    case 2:
+        return "FAX";
+    case 3:
+        return "FAX3";
+    case 4:
+        return "DFAX";
+    case 7:
+        return "DATA";
+    default:
+        return "@" + std::to_string(service);
+    }
+}
+
+bool CallAnnouncer::cdLookupWanted(const callerdata::CallRecord& call) const
+{
+    // Automatic lookups are off when only manual ones are wanted or the CD is not to be used.
+    if (m_settings.CdManualQuery != 0 || m_settings.CdStartMode == 3)
+        return false;
+    const std::string_view number = call.callerNumber();
+    const std::string_view name = call.callerName();
+    return !number.empty() && number.front() == '0' && !name.empty() && name.front() == '<';
+}
+
+void CallAnnouncer::raiseWindow()
+{
+    RingState& ring = m_window.ring();
+    if (m_view.isIconic() || m_view.isHidden()) {
+        ring.raisedForCall = true;
+        if (m_window.ringOptions().IconCallMode == 0) {
+            m_view.setTrayTip(m_display.trayTip());
+        } else {
+            m_view.showNormal();
+            m_view.focusList();
+        }
+        return;
+    }
+    ring.colourAction = m_window.ringOptions().ColourAction != 0;
+    ring.raisedForCall = false;
+}
+
+std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerdata::MsnEntry* msn,
+    std::int32_t decision, monitor::MonitorState* monitor)
+{
+    const std::uint32_t ringFlags = m_window.ringOptions().RingFlags;
+
+    // 1. The timed call reject.
+    if (const auto timed = m_parts.actions.timedReject();
+        timed && TimedRejectMatches(timed->pattern, call.calledNumber())) {
+        decision = 1;
+        if ((ringFlags & TimedRejectFileFlag) != 0 && timed->announcement && monitor != nullptr)
+            monitor->AnnouncementFile = *timed->announcement;
+    }
+
+    // 2. Calls to numbers that have no own-number entry are not shown when only listed ones are.
+    if (msn == nullptr && m_settings.OnlyListedMsns != 0)
+        return decision;
+
+    // 3. The call joins the list.
+    monitor::CallList& list = m_window.callList();
+    list.Append(call);
+    if (m_settings.ShowStatusLine != 0)
+        m_view.setStatusText(MainWindowView::StatusCount, CallStatusText::CountText(list.count()));
+
+    // 4. The active window is taken up again after the call's display.
+    if (const auto active = platform::desktopServices().properties->value("_NET_ACTIVE_WINDOW");
+        active && *active != 0 && *active != m_view.windowId())
+        m_window.ring().rememberedWindow = *active;
+
+    // 5., 6. Completed, shown, and the current call refreshed from the list's copy.
+    m_display.showAppended();
+    call = list.last();
+
+    // 7. The history file.
+    if (m_settings.SaveAllCallsToTel != 0 && (call.hasNumber() || m_settings.TelIncludesNoNumber != 0))
+        m_parts.notifier.appendHistory(m_display.line(call), call);
+
+    // 8. It rings.
+    m_window.callAnnounced();
+
+    // 9. The CD player falls silent for a telephone call.
+    if ((ringFlags & MuteCdFlag) != 0 && call.Service <= 1)
+        m_parts.actions.muteCd();
+
+    // 10. The PC speaker: once per tick for 1 to 3 ticks, or a burst at once.
+    switch (ringFlags & BeepMask) {
+    case 4:
+        m_window.ring().beepCount = 1;
+        break;
+    case 8:
+        m_window.ring().beepCount = 2;
+        break;
+    case 12:
+        m_window.ring().beepCount = 3;
+        break;
+    case 16:
+        for (int i = 0; i < BeepBurst; ++i)
+            m_view.beep();
+        break;
+    default:
+        break;
+    }
+
+    // 11. The note program.
+    const callerdata::CallerEntry* entry = call.directoryEntry(m_settings.directory());
+    if (m_host.noteForwarding() && m_settings.NoteOption != 0 && monitor != nullptr
+        && monitor->MonitorMode != monitor::MonitorState::Mode::NoteDataCall
+        && (msn == nullptr || (msn->Attributes & callerdata::MsnEntry::NotToNoteProgram) == 0)
+        && (entry == nullptr || (entry->Flags & callerdata::CallerEntry::NoNoteForwardingFlag) == 0)) {
+        const std::string caller(call.callerNumber());
+        const std::string called(call.calledNumber());
+        const std::string name(call.callerName());
+        m_host.noteLibrary().RCOCallInd(
+            caller.c_str(), called.c_str(), name.c_str(), ServiceText(call.Service).c_str());
+    }
+
+    // 12. The network clients.
+    m_parts.network.passOn(call, msn);
+
+    // 13. Nothing more for a call without a number when so configured, or while deactivated.
+    if ((ringFlags & SilentWithoutNumberFlag) != 0 && !call.hasNumber())
+        return decision;
+    if (m_window.deactivated())
+        return decision;
+
+    // 14. The new line is selected.
+    m_display.selectLast();
+    m_display.showStatus();
+    m_view.setTrayTip(m_display.trayTip());
+    if ((ringFlags & EndScreenSaverFlag) != 0)
+        m_parts.notifier.endScreenSaver();
+
+    // 15. The window comes forward as configured.
+    raiseWindow();
+
+    // 16. The ringing animation.
+    m_window.ring().RingCounter = m_window.ringOptions().AnimationTicks;
+    if (m_window.ringOptions().ScrollLockFlash != 0)
+        m_window.ring().ledFlasher = true;
+
+    // 17. The action list.
+    m_parts.actions.run(call);
+
+    // 18. The extra display.
+    if ((msn == nullptr || (msn->Attributes & callerdata::MsnEntry::NotInExtraDisplay) == 0)
+        && m_extraOptions.ExtraDisplaySize != 0)
+        m_extra.showCall(call, m_display.format(), monitor::CallBuilder::UnknownNameText(m_settings));
+
+    // 19. Other programs.
+    m_parts.notifier.notify(call, entry);
+
+    // 20. An unknown caller is looked up on the directory CD.
+    if (cdLookupWanted(call))
+        m_window.post(Command { command::CdLookup, 0, call });
+    return decision;
+}
+
+} // namespace mainwindow

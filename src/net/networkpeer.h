@@ -1,0 +1,48 @@
+#pragma once
+
+#include "net/networkrole.h"
+
+namespace callerdata {
+struct CallRecord;
+struct MsnEntry;
+} // namespace callerdata
+
+namespace net {
+
+// The copy's part in sharing one line between the PCs of a network: the server passes its calls
+// on, a client takes them from the server.
+class NetworkPeer {
+public:
+    virtual ~NetworkPeer() = default;
+
+    // Starts anew with the network settings (stopping first) and reports the role it took up;
+    // None when it did not come up.
+    virtual NetworkRole start() = 0;
+    virtual void stop() = 0;
+    virtual bool hasPendingWork() const = 0;
+    // Every 30 ticks while it has pending work.
+    virtual void tick() = 0;
+    // Every minute, in server role.
+    virtual void minute() = 0;
+    // Server role: hands an announced call to the clients.
+    virtual void passOn(const callerdata::CallRecord& call, const callerdata::MsnEntry* msn) = 0;
+    // The peers end their ringing too.
+    virtual void resetRinging() = 0;
+    // Client role: the server's call still rings.
+    virtual bool callPending() const = 0;
+};
+
+// The copy without a network.
+class NoNetwork final : public NetworkPeer {
+public:
+    NetworkRole start() override { return NetworkRole::None; }
+    void stop() override { }
+    bool hasPendingWork() const override { return false; }
+    void tick() override { }
+    void minute() override { }
+    void passOn(const callerdata::CallRecord&, const callerdata::MsnEntry*) override { }
+    void resetRinging() override { }
+    bool callPending() const override { return false; }
+};
+
+} // namespace net

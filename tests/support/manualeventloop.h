@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/eventloop.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace testsupport {
+
+// An event loop that a test turns by hand: it records what is watched and how the timer is set,
+// keeps posts until the test runs them, and counts processEvents() (a wait loop's turn).
+class ManualEventLoop final : public platform::EventLoop {
+public:
+    std::unique_ptr<Watch> watchReadable(int fd, std::function<void()> onReadable) override
+    {
+        return std::make_unique<ManualWatch>(*this, fd, std::move(onReadable));
+    }
+    std::unique_ptr<Timer> timer(std::function<void()>) override
+    {
+        return std::make_unique<ManualTimer>(*this);
+    }
+    std::unique_ptr<Queue> queue(std::function<void()> onPosted) override
+    {
+        return std::make_unique<ManualQueue>(*this, std::move(onPosted));
+    }
+    void processEvents() override
+    {
+        ++eventsProcessed;
+        if (onProcessEvents)
+            onProcessEvents();
+    }
+
+    // The descriptor watched last and still watched, -1 when none is.
+    int watchedDescriptor() const { return m_watches.empty() ? -1 : m_watches.rbegin()->first; }
+    bool watchEnabled(int fd) const
+    {
+        auto watch = m_watches.find(fd);
+        return watch != m_watches.end() && watch->second->enabled;
+    }
+    // Reports `fd` readable, as the loop does when data waits; false when nobody listens.
+    bool fire(int fd)
+    {
+        auto watch = m_watches.find(fd);
+        if (watch == m_watches.end() || !watch->second->enabled)
+            return false;
+        auto handler = watch->second->handler;
+        handler();
+        return true;
+    }
+    // The period of the timer made last, 0 while it is stopped.
+    int timerPeriod() const { return m_timerPeriod; }
+
+    bool hasPosts() const { return !m_posts.empty(); }
+    // Runs the oldest post.
+    void runOnePost()
+    {
+        ManualQueue* queue = m_posts.front();
+        m_posts.pop_front();
+        auto handler = queue->handler;
+        handler();
+    }
+    // Runs the posts, those they post in turn included.
+    void runPosted()
+    {
+        while (hasPosts())
+            runOnePost();
+    }
+
+    int eventsProcessed = 0;
+    std::function<void()> onProcessEvents;
+
+private:
+    struct ManualWatch final : Watch {
+        ManualWatch(ManualEventLoop& loop, int fd, std::function<void()> onReadable)
+            : loop(loop)
+            , fd(fd)
+            , handler(std::move(onReadable))
+        {
+            loop.m_watches[fd] = this;
+        }
+        ~ManualWatch() override
+        {
+            if (auto it = loop.m_watches.find(fd); it != loop.m_watches.end() && it->second == this)
+                loop.m_watches.erase(it);
+        }
+        void setEnabled(bool on) override { enabled = on; }
+        ManualEventLoop& loop;
+        int fd;
+        std::function<void()> handler;
+        bool enabled = true;
+    };
+    struct ManualTimer final : Timer {
+        explicit ManualTimer(ManualEventLoop& loop)
+            : loop(loop)
+        {
+        }
+        ~ManualTimer() override { loop.m_timerPeriod = 0; }
+        void start(int milliseconds) override { loop.m_timerPeriod = milliseconds; }
+        void stop() override { loop.m_timerPeriod = 0; }
+        int period() const override { return loop.m_timerPeriod; }
+        ManualEventLoop& loop;
+    };
+    struct ManualQueue final : Queue {
+        ManualQueue(ManualEventLoop& loop, std::function<void()> onPosted)
+            : loop(loop)
+            , handler(std::move(onPosted))
+        {
+        }
+        // What was posted and has not run dies with the queue.
+        ~ManualQueue() override { std::erase(loop.m_posts, this); }
+        void post() override { loop.m_posts.push_back(this); }
+        ManualEventLoop& loop;
+        std::function<void()> handler;
+    };
+
+    std::map<int, ManualWatch*> m_watches;
+    int m_timerPeriod = 0;
+    std::deque<ManualQueue*> m_posts;
+};
+
+} // namespace testsupport
