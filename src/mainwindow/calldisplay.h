@@ -8,17 +8,14 @@
 #include <string>
 
 namespace callerdata {
+class Settings;
 struct CallRecord;
-}
+} // namespace callerdata
 
 namespace monitor {
 class CallBuilder;
 class CallList;
 } // namespace monitor
-
-namespace callerdata {
-class Settings;
-}
 
 namespace mainwindow {
 

@@ -5,12 +5,9 @@
 #include <variant>
 
 namespace callerdata {
-struct CallRecord;
-}
-
-namespace callerdata {
 class Settings;
-}
+struct CallRecord;
+} // namespace callerdata
 
 namespace mainwindow {
 

@@ -5,11 +5,8 @@
 #include <string>
 
 namespace callerdata {
-struct CallRecord;
-}
-
-namespace callerdata {
 class Settings;
+struct CallRecord;
 struct CallerEntry;
 } // namespace callerdata
 
