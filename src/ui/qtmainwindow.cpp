@@ -6,13 +6,13 @@
 #include "mainwindow/mainwindow.h"
 #include "monitor/commandids.h"
 #include "platform/globalhotkey.h"
+#include "platform/linux/x11windowflasher.h"
 #include "platform/services.h"
 #include "platform/stringtable.h"
 #include "reslib/resourcelibrary.h"
 #include "ui/calllinedelegate.h"
 #include "ui/calllistheader.h"
 #include "ui/colourref.h"
-#include "ui/desktopwindowflasher.h"
 #include "ui/logfontconversion.h"
 #include "ui/qtdialoghost.h"
 #include "ui/windows1252.h"
@@ -618,7 +618,7 @@ void QtMainWindow::beep()
 void QtMainWindow::collectDesktopWindows()
 {
     if (!m_flasher)
-        m_flasher = std::make_unique<DesktopWindowFlasher>(static_cast<unsigned long>(winId()));
+        m_flasher = std::make_unique<platform::X11WindowFlasher>(static_cast<unsigned long>(winId()));
     m_flasher->collect();
 }
 

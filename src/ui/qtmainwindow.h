@@ -21,7 +21,8 @@ class MainWindow;
 
 namespace platform {
 class GlobalHotKey;
-}
+class X11WindowFlasher;
+} // namespace platform
 
 namespace reslib {
 class ResourceLibrary;
@@ -30,7 +31,6 @@ class ResourceLibrary;
 namespace ui {
 
 class CallListHeader;
-class DesktopWindowFlasher;
 struct CallListColumns;
 
 // The main window on the screen: it realises MainWindowView with Qt widgets and hands every
@@ -130,7 +130,7 @@ private:
     int m_trayIconId = 0;
     std::unique_ptr<QSocketNotifier> m_hotKeyNotifier;
     platform::GlobalHotKey* m_hotKey = nullptr;
-    std::unique_ptr<DesktopWindowFlasher> m_flasher;
+    std::unique_ptr<platform::X11WindowFlasher> m_flasher;
     QSize m_requestedSize;
     bool m_quitting = false;
     bool m_alwaysOnTop = false;

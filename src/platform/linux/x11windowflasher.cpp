@@ -1,4 +1,4 @@
-#include "ui/desktopwindowflasher.h"
+#include "platform/linux/x11windowflasher.h"
 
 #include "platform/linux/x11connection.h"
 
@@ -8,27 +8,26 @@
 #include <X11/Xutil.h>
 // clang-format on
 
-namespace ui {
+namespace platform {
 
-DesktopWindowFlasher::DesktopWindowFlasher(unsigned long own)
-    : m_connection(platform::X11Connection::open())
+X11WindowFlasher::X11WindowFlasher(unsigned long own)
+    : m_connection(X11Connection::open())
     , m_own(own)
 {
 }
 
-DesktopWindowFlasher::~DesktopWindowFlasher()
+X11WindowFlasher::~X11WindowFlasher()
 {
     setHidden(false);
 }
 
-void DesktopWindowFlasher::collect()
+void X11WindowFlasher::collect()
 {
     m_windows.clear();
     if (!m_connection)
         return;
     Display* display = m_connection->display();
-    const Atom clientList
-        = m_connection->atom("_NET_CLIENT_LIST", platform::X11Connection::AtomLookup::Existing);
+    const Atom clientList = m_connection->atom("_NET_CLIENT_LIST", X11Connection::AtomLookup::Existing);
     if (clientList == 0)
         return;
     Atom type = 0;
@@ -44,7 +43,7 @@ void DesktopWindowFlasher::collect()
         return;
     if (type == XA_WINDOW && format == 32) {
         const auto* windows = reinterpret_cast<const unsigned long*>(data);
-        platform::X11Connection::ErrorTrap trap(*m_connection);
+        X11Connection::ErrorTrap trap(*m_connection);
         for (unsigned long i = 0; i < count; ++i) {
             XWindowAttributes attributes {};
             if (windows[i] != m_own && XGetWindowAttributes(display, windows[i], &attributes)
@@ -56,12 +55,12 @@ void DesktopWindowFlasher::collect()
     XFree(data);
 }
 
-void DesktopWindowFlasher::setHidden(bool hidden)
+void X11WindowFlasher::setHidden(bool hidden)
 {
     if (!m_connection || m_windows.empty())
         return;
     Display* display = m_connection->display();
-    platform::X11Connection::ErrorTrap trap(*m_connection);
+    X11Connection::ErrorTrap trap(*m_connection);
     for (unsigned long window : m_windows) {
         // A window closed meanwhile only gives an error that the trap takes.
         if (hidden)
@@ -72,4 +71,4 @@ void DesktopWindowFlasher::setHidden(bool hidden)
     trap.sync();
 }
 
-} // namespace ui
+} // namespace platform
