@@ -1,5 +1,6 @@
 #include "callerdata/callerdirectory.h"
 
+#include "base/bytereader.h"
 #include "callerdata/linefile.h"
 #include "platform/messagebox.h"
 #include "platform/programdirectory.h"
@@ -59,10 +60,15 @@ CallerEntry normalised(const CallerEntry& record)
     return entry;
 }
 
-std::uint32_t readVersion(const std::array<std::byte, 4>& bytes)
+// The file's bytes as the bounded reader takes them.
+std::span<const std::uint8_t> asBytes(std::span<const std::byte> bytes)
 {
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8)
-        | (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return { reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() };
+}
+
+const std::byte* asRecord(std::span<const std::uint8_t> bytes)
+{
+    return reinterpret_cast<const std::byte*>(bytes.data());
 }
 
 } // namespace
@@ -91,7 +97,7 @@ void CallerDirectory::load()
     std::array<std::byte, 4> versionBytes {};
     if (file.Read(versionBytes) != versionBytes.size())
         return;
-    const std::uint32_t version = readVersion(versionBytes);
+    const std::uint32_t version = base::ByteReader(asBytes(versionBytes)).u32();
     std::size_t recordSize = CallerEntry::Size;
     std::size_t blockSize = BlockSize;
     if (version == 1) {
@@ -111,9 +117,10 @@ void CallerDirectory::load()
     const CallerEntry* previous = nullptr;
     bool sorted = true;
     for (;;) {
-        std::size_t got = file.Read(block);
-        for (std::size_t offset = 0; got - offset >= recordSize; offset += recordSize) {
-            const CallerEntry& e = appendLoaded(block.data() + offset, recordSize, version);
+        const std::size_t got = file.Read(block);
+        base::ByteReader records(asBytes(std::span(block).first(got)));
+        while (records.remaining() >= recordSize) {
+            const CallerEntry& e = appendLoaded(asRecord(records.bytes(recordSize)), recordSize, version);
             if (version == 3) {
                 if (previous && std::strncmp(previous->Number, e.Number, sizeof(e.Number)) > 0)
                     sorted = false;

@@ -2,6 +2,7 @@
 
 #include "base/bytereader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace capi {
@@ -84,8 +85,13 @@ CapiMessage CapiMessage::decode(std::span<const uint8_t> bytes)
     message.wireSubcommand = reader.u8();
     message.subcommand = subCommandFromCapi20(message.wireSubcommand);
     message.number = reader.u16();
-    message.whole = bytes;
-    message.parameters = reader.rest();
+    // The message is what its length field claims, but never more than arrived: a header that
+    // promises more bytes than the driver delivered must not lead anyone to read past them, and
+    // bytes behind a shorter claim belong to no message. A claim shorter than the header itself
+    // leaves the message without parameters.
+    message.whole = bytes.first(std::min<size_t>(message.length, bytes.size()));
+    if (message.whole.size() > kHeaderLength)
+        message.parameters = message.whole.subspan(kHeaderLength);
     return message;
 }
 

@@ -8,7 +8,9 @@
 #include "unit/capi/capitestutil.h"
 #include "unit/capi/fakecapidriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,47 @@ TEST_F(DispatcherTest, MessageShorterThanItsHeaderEndsTheDispatch)
     EXPECT_EQ(driver.queued(), 1u);
     LinkChain::GetAndDisp();
     EXPECT_EQ(link.seen.size(), 1u);
+}
+
+TEST_F(DispatcherTest, MessageIsReadOnlyWithinTheBytesThatArrived)
+{
+    // INFO_IND: address, info number and an info element that claims 20 bytes and brings 2.
+    const std::vector<uint8_t> infoInd
+        = wireMessage(0x08, 0x82, 1, cat({ le32(0), le16(0x18), { 20, 'A', 'B' } }));
+    ASSERT_EQ(infoInd.size(), 17u);
+    struct Case {
+        uint16_t claimed;
+        size_t message; // bytes the decoded message spans
+        std::string dump; // its parameters as the trace dumps them
+    };
+    const Case cases[] = {
+        { 400, 17, "00 00 00 00 18 00 14 41 42 " }, // claims more than arrived
+        { 12, 12, "00 00 00 00 " }, // claims less: the bytes behind it belong to no message
+        { 6, 6, "" }, // claims less than its own header: no parameters
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.claimed);
+        // A buffer exactly as long as what arrived, so that any read past it is caught.
+        auto arrived = std::make_unique<uint8_t[]>(infoInd.size());
+        std::copy(infoInd.begin(), infoInd.end(), arrived.get());
+        arrived[0] = static_cast<uint8_t>(c.claimed);
+        arrived[1] = static_cast<uint8_t>(c.claimed >> 8);
+
+        const CapiMessage message = CapiMessage::decode({ arrived.get(), infoInd.size() });
+        EXPECT_EQ(message.length, c.claimed);
+        EXPECT_EQ(message.whole.data(), arrived.get());
+        EXPECT_EQ(message.whole.size(), c.message);
+
+        // Taken by a link with a trace, every parameter byte is read for the dump.
+        const auto path = dir / ("case" + std::to_string(i) + ".trc");
+        TraceLog caseTrace(path);
+        ProbeLink link(access.get(), 0);
+        link.setTrace(&caseTrace);
+        EXPECT_TRUE(link.ProcessMessage(message));
+        const std::string text = readFile(path);
+        EXPECT_NE(text.find("15\n" + c.dump + "\n---"), std::string::npos) << text;
+    }
 }
 
 TEST_F(DispatcherTest, NestedDispatchReturnsAtOnce)
