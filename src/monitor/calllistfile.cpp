@@ -1,5 +1,7 @@
 #include "monitor/calllistfile.h"
 
+#include "base/bytereader.h"
+#include "base/bytewriter.h"
 #include "callerdata/callerdirectory.h"
 #include "callerdata/linefile.h"
 #include "callerdata/settings.h"
@@ -17,22 +19,19 @@ namespace {
 
 constexpr std::int64_t SecondsPerDay = 86400;
 
+// The count field is a little-endian 32-bit number, read and written as the CAPI messages are.
 std::int32_t readCount(std::span<const std::byte, CallListFile::CountSize> bytes)
 {
-    std::uint32_t value = 0;
-    for (std::size_t i = CallListFile::CountSize; i-- > 0;)
-        value = (value << 8) | std::to_integer<std::uint32_t>(bytes[i]);
-    return static_cast<std::int32_t>(value);
+    const std::span<const std::uint8_t> field(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return static_cast<std::int32_t>(base::ByteReader(field).u32());
 }
 
 std::array<std::byte, CallListFile::CountSize> countBytes(std::int32_t count)
 {
     std::array<std::byte, CallListFile::CountSize> bytes {};
-    auto value = static_cast<std::uint32_t>(count);
-    for (auto& byte : bytes) {
-        byte = static_cast<std::byte>(value & 0xFFu);
-        value >>= 8;
-    }
+    base::ByteWriter(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()))
+        .u32(static_cast<std::uint32_t>(count));
     return bytes;
 }
 
