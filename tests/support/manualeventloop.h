@@ -73,9 +73,9 @@ public:
 
 private:
     struct ManualWatch final : Watch {
-        ManualWatch(ManualEventLoop& loop, int fd, std::function<void()> onReadable)
-            : loop(loop)
-            , fd(fd)
+        ManualWatch(ManualEventLoop& owner, int descriptor, std::function<void()> onReadable)
+            : loop(owner)
+            , fd(descriptor)
             , handler(std::move(onReadable))
         {
             loop.m_watches[fd] = this;
@@ -92,8 +92,8 @@ private:
         bool enabled = true;
     };
     struct ManualTimer final : Timer {
-        explicit ManualTimer(ManualEventLoop& loop)
-            : loop(loop)
+        explicit ManualTimer(ManualEventLoop& owner)
+            : loop(owner)
         {
         }
         ~ManualTimer() override { loop.m_timerPeriod = 0; }
@@ -103,8 +103,8 @@ private:
         ManualEventLoop& loop;
     };
     struct ManualQueue final : Queue {
-        ManualQueue(ManualEventLoop& loop, std::function<void()> onPosted)
-            : loop(loop)
+        ManualQueue(ManualEventLoop& owner, std::function<void()> onPosted)
+            : loop(owner)
             , handler(std::move(onPosted))
         {
         }

@@ -15,8 +15,8 @@ struct RecordingSubsystems {
     std::vector<std::string> log;
 
     struct Actions final : actions::ActionRunner {
-        explicit Actions(std::vector<std::string>& log)
-            : log(log)
+        explicit Actions(std::vector<std::string>& shared)
+            : log(shared)
         {
         }
         void load() override { log.push_back("actions load"); }
@@ -30,8 +30,8 @@ struct RecordingSubsystems {
     } actions { log };
 
     struct Network final : net::NetworkPeer {
-        explicit Network(std::vector<std::string>& log)
-            : log(log)
+        explicit Network(std::vector<std::string>& shared)
+            : log(shared)
         {
         }
         net::NetworkRole start() override { return role; }
@@ -92,8 +92,8 @@ struct RecordingSubsystems {
 
 // The window's call side, recording what the window asks of it into `log`.
 struct RecordingCalls final : mainwindow::CallHandling {
-    explicit RecordingCalls(std::vector<std::string>& log)
-        : log(log)
+    explicit RecordingCalls(std::vector<std::string>& shared)
+        : log(shared)
     {
     }
     void loadCallList() override { log.push_back("load call list"); }
