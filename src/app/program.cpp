@@ -164,7 +164,6 @@ int Program::run()
         }
 
         window.create();
-        view.watchHotKey(&hotKey);
         desktop.properties->set(
             platform::property::MainWindowOld, view.windowId(), platform::DesktopProperties::Type::Window);
         restoreCursor();
@@ -175,7 +174,6 @@ int Program::run()
             QApplication::exec();
 
         endSession.reset();
-        view.watchHotKey(nullptr);
         window.destroy();
         view.attach(nullptr);
         messageBox.setParent(nullptr);

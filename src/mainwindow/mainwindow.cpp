@@ -164,6 +164,11 @@ void MainWindow::create()
         m_desktop.hotKey->setHandler([this](int identifier) { onHotKey(identifier); });
         m_hotKeyRegistered = m_desktop.hotKey->registerHotKey(
             command::RejectHotKeyId, platform::Modifiers::Control, platform::Key::F12);
+        if (const int fd = m_desktop.hotKey->fileDescriptor(); fd >= 0) {
+            m_hotKeyWatch = m_loop.watchReadable(fd, [this] { m_desktop.hotKey->dispatch(); });
+            // Events read while the keys were grabbed wait in the connection's queue already.
+            m_desktop.hotKey->dispatch();
+        }
     }
 
     if (m_options.menu) {
@@ -228,6 +233,7 @@ void MainWindow::destroy()
     m_timer->stop();
     m_view.removeTrayIcon();
     m_sharedData.reset();
+    m_hotKeyWatch.reset();
     if (m_hotKeyRegistered && m_desktop.hotKey) {
         m_desktop.hotKey->unregisterHotKey(command::RejectHotKeyId);
         m_desktop.hotKey->setHandler({});

@@ -243,6 +243,7 @@ private:
     std::unique_ptr<platform::EventLoop::Queue> m_postQueue;
     std::unique_ptr<platform::EventLoop::Timer> m_timer;
     std::unique_ptr<platform::EventLoop::Watch> m_capiWatch;
+    std::unique_ptr<platform::EventLoop::Watch> m_hotKeyWatch;
     int m_capiSignals = 0;
 
     monitor::CallList m_callList;

@@ -18,6 +18,7 @@ public:
     // Starts anew with the network settings (stopping first) and reports the role it took up;
     // None when it did not come up.
     virtual NetworkRole start() = 0;
+    // Also called when it never started or stopped already (at every shutdown).
     virtual void stop() = 0;
     virtual bool hasPendingWork() const = 0;
     // Every 30 ticks while it has pending work.

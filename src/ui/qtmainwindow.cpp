@@ -28,9 +28,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QSocketNotifier>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -197,21 +195,6 @@ void QtMainWindow::installAccelerators()
             connect(enter, &QShortcut::activated, shortcut, &QShortcut::activated);
         }
     }
-}
-
-void QtMainWindow::watchHotKey(platform::GlobalHotKey* hotKey)
-{
-    m_hotKey = hotKey;
-    m_hotKeyNotifier.reset();
-    if (!hotKey || hotKey->fileDescriptor() < 0)
-        return;
-    m_hotKeyNotifier = std::make_unique<QSocketNotifier>(hotKey->fileDescriptor(), QSocketNotifier::Read);
-    connect(m_hotKeyNotifier.get(), &QSocketNotifier::activated, this, [this] {
-        if (m_hotKey)
-            m_hotKey->dispatch();
-    });
-    // Events read while the keys were grabbed wait in the connection's queue already.
-    hotKey->dispatch();
 }
 
 // --- the window ------------------------------------------------------------------------------

@@ -12,17 +12,14 @@
 class QAction;
 class QLabel;
 class QListWidget;
-class QSocketNotifier;
-class QTimer;
 
 namespace mainwindow {
 class MainWindow;
 }
 
 namespace platform {
-class GlobalHotKey;
 class X11WindowFlasher;
-} // namespace platform
+}
 
 namespace reslib {
 class ResourceLibrary;
@@ -34,9 +31,8 @@ class CallListHeader;
 struct CallListColumns;
 
 // The main window on the screen: it realises MainWindowView with Qt widgets and hands every
-// event to the MainWindow logic: the 150 ms timer, the menu, the accelerators, the tray icon,
-// the window's own messages, commands from other programs (the keyboard hook, a second copy)
-// and the global hot key's X connection.
+// event to the MainWindow logic: the menu, the accelerators, the tray icon, the list, the
+// window's own messages and commands from other programs (the keyboard hook, a second copy).
 class QtMainWindow final : public QMainWindow,
                            public mainwindow::MainWindowView,
                            public QAbstractNativeEventFilter {
@@ -50,9 +46,6 @@ public:
     void attach(mainwindow::MainWindow* logic) { m_logic = logic; }
     // The resource library whose dialog templates the window realises.
     void setResources(const reslib::ResourceLibrary* resources) { m_resources = resources; }
-    // The global hot key, whose X connection the window watches.
-    void watchHotKey(platform::GlobalHotKey* hotKey);
-
     // MainWindowView
     platform::WindowId windowId() const override;
     void setTitle(const std::string& title) override;
@@ -128,8 +121,6 @@ private:
     std::map<int, QAction*> m_actions;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     int m_trayIconId = 0;
-    std::unique_ptr<QSocketNotifier> m_hotKeyNotifier;
-    platform::GlobalHotKey* m_hotKey = nullptr;
     std::unique_ptr<platform::X11WindowFlasher> m_flasher;
     QSize m_requestedSize;
     bool m_quitting = false;

@@ -32,7 +32,7 @@ public:
             onProcessEvents();
     }
 
-    // The descriptor watched last and still watched, -1 when none is.
+    // The highest descriptor that is watched, -1 when none is.
     int watchedDescriptor() const { return m_watches.empty() ? -1 : m_watches.rbegin()->first; }
     bool watchEnabled(int fd) const
     {

@@ -269,13 +269,11 @@ void MainWindowGui::create()
         options, testsupport::ListeningMonitor::factory());
     view->attach(window.get());
     window->create();
-    view->watchHotKey(hotKey.get());
 }
 
 void MainWindowGui::TearDown()
 {
     if (window) {
-        view->watchHotKey(nullptr);
         window->destroy();
         view->attach(nullptr);
         window.reset();
