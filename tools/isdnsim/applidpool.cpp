@@ -2,7 +2,6 @@
 
 #include "localfile.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -62,8 +61,9 @@ void ApplIdPool::release(uint16_t id)
 
 std::string ApplIdPool::defaultDirectory()
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
-        return std::string(runtime) + "/isdnsim-applids";
+    // One place per user whatever the environment says: a test that gives its exchange a
+    // runtime directory of its own must still draw from the same pool as every other exchange
+    // of the user, because the library's table of ids is shared by the whole machine.
     return "/tmp/isdnsim-" + std::to_string(::getuid()) + "/applids";
 }
 

@@ -32,7 +32,7 @@ public:
 
     bool isMachineWide() const { return !m_directory.empty(); }
 
-    // $XDG_RUNTIME_DIR/isdnsim-applids, or /tmp/isdnsim-UID/applids.
+    // /tmp/isdnsim-UID/applids, the same for every exchange of the user.
     static std::string defaultDirectory();
 
 private:
