@@ -10,6 +10,7 @@
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
 #include "platform/linux/detachedprocess.h"
+#include "platform/linux/socketconnectionprobe.h"
 #include "platform/linux/x11connection.h"
 #include "platform/linux/x11globalhotkey.h"
 #include "platform/programdirectory.h"
@@ -115,6 +116,7 @@ int Program::run()
         view.setResources(resources.get());
         messageBox.setParent(&view);
         platform::X11GlobalHotKey hotKey(platform::X11Connection::open());
+        platform::SocketConnectionProbe connection;
 
         // The subsystems the window and its call side hand work to. Those not built yet are
         // their null objects; each later part replaces one here.
@@ -137,8 +139,8 @@ int Program::run()
         options.menu = resources->menu(reslib::kMainMenuId);
         options.setKeyboardHook = resources->keyboardHookSetter();
         mainwindow::MainWindow window(view, loop, *settings,
-            { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey }, options,
-            core.monitorFactory(), parts);
+            { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey, &connection },
+            options, core.monitorFactory(), parts);
         core.attach(window);
         view.attach(&window);
 

@@ -13,6 +13,7 @@
 #include "mainwindow/linecheckwindow.h"
 #include "mainwindow/mainwindowview.h"
 #include "monitor/commandids.h"
+#include "platform/connectionprobe.h"
 #include "platform/desktopproperties.h"
 #include "platform/globalhotkey.h"
 #include "platform/keyboardled.h"
@@ -248,6 +249,7 @@ void MainWindow::destroy()
     m_control.deleteAccess();
     m_parts.network.stop();
     m_networkRole = net::NetworkRole::None;
+    m_reconnecting = false;
     m_settings.setPlacementSource({});
     withdrawWindow();
     removeKeyboardHook();
@@ -304,6 +306,7 @@ bool MainWindow::CreateMonitor()
 
     ResKlingel();
     watchCapi(capi::capiFileDescriptor(*m_control.access()));
+    stopReconnecting();
     removeWaitingLines();
 
     const bool noteForwarding = m_settings.NoteForwarding == 0;
@@ -339,6 +342,7 @@ void MainWindow::watchCapi(int fd)
 {
     m_capiWatch.reset();
     m_capiSignals = 0;
+    m_capiFd = fd;
     if (fd < 0)
         return;
     m_capiWatch = m_loop.watchReadable(fd, [this] {
@@ -346,8 +350,83 @@ void MainWindow::watchCapi(int fd)
             m_capiWatch->setEnabled(false);
             return;
         }
+        // A connection the router closed stays readable and delivers nothing any more. The loss
+        // is taken up by the next tick, not inside the watch that it ends.
+        if (capiConnectionClosed()) {
+            m_capiWatch->setEnabled(false);
+            m_capiLostSeen = true;
+            return;
+        }
         onCapiReadable();
     });
+}
+
+bool MainWindow::capiConnectionClosed() const
+{
+    return m_desktop.connection && m_capiFd >= 0 && m_control.monitor()
+        && m_desktop.connection->closed(m_capiFd);
+}
+
+void MainWindow::onCapiLost()
+{
+    m_capiLostSeen = false;
+    if (capi::TraceLog* trace = m_control.trace())
+        trace->write("$ CAPI-Verbindung verloren $");
+    // A call that was ringing has gone with the line: its ringing ends now.
+    if (m_ring.RingCounter > 0) {
+        m_ring.RingCounter = 0;
+        ringingEffects(true);
+    }
+    m_ring.ringing = false;
+    releaseMonitor();
+    startReconnecting();
+}
+
+void MainWindow::startReconnecting()
+{
+    if (m_reconnecting)
+        return;
+    m_reconnecting = true;
+    m_reconnectDelay = FirstReconnectDelay;
+    m_nextReconnect = platform::services().ticks->ticks() + m_reconnectDelay;
+    // The waiting line of the start-up tells the user, without taking the calls from the list.
+    m_view.addListLine(text(2094));
+    ++m_waitingLines;
+    m_view.selectListLine(m_view.listCount() - 1);
+    m_view.setTrayTip(text(2094));
+}
+
+void MainWindow::stopReconnecting()
+{
+    if (!m_reconnecting)
+        return;
+    m_reconnecting = false;
+    if (capi::TraceLog* trace = m_control.trace(); trace && m_control.monitor())
+        trace->write("$ CAPI-Verbindung wieder da $");
+    m_view.setTrayTip(m_view.title());
+}
+
+void MainWindow::reconnectTick()
+{
+    if (!m_reconnecting)
+        return;
+    if (m_deactivated || m_networkRole == net::NetworkRole::Client) {
+        stopReconnecting();
+        removeWaitingLines();
+        return;
+    }
+    // During the first minute the start-up's own retries come more often.
+    if (m_startupPhase && m_minutes == 0)
+        return;
+    const uint32_t now = platform::services().ticks->ticks();
+    if (static_cast<int32_t>(now - m_nextReconnect) < 0)
+        return;
+    if (capi::TraceLog* trace = m_control.trace())
+        trace->write("$ CAPI: neuer Versuch nach %u ms $", static_cast<unsigned>(m_reconnectDelay));
+    if (CreateMonitor())
+        return;
+    m_reconnectDelay = std::min(m_reconnectDelay * 2, LongestReconnectDelay);
+    m_nextReconnect = now + m_reconnectDelay;
 }
 
 void MainWindow::onCapiReadable()
@@ -394,7 +473,7 @@ void MainWindow::OnTimer()
         return;
     // The descriptor that was heard too often is heard again.
     m_capiSignals = 0;
-    if (m_capiWatch)
+    if (m_capiWatch && !m_capiLostSeen)
         m_capiWatch->setEnabled(true);
     const uint32_t now = platform::services().ticks->ticks();
     if (m_timerRan && now - m_lastTick <= TimerMinimumSpacing)
@@ -442,13 +521,21 @@ void MainWindow::OnTimer()
         m_view.beep();
         --m_ring.beepCount;
     }
-    // 8. CAPI that is missing at start-up is tried again during the first minute.
+    // 8. CAPI that is missing at start-up is tried again during the first minute; a connection
+    // that went away later is tried again until it is back.
     startupRetry();
+    if (m_capiLostSeen || (m_tickSequence % ConnectionCheckTicks == 0 && capiConnectionClosed()))
+        onCapiLost();
+    reconnectTick();
     // 9. The directory CD, and the end of the start-up phase.
     if (m_startupPhase) {
         if (m_minutes >= 1) {
             m_startupPhase = false;
             removeWaitingLines();
+            // A router that is still away is waited for as one that went away later.
+            if (!m_control.monitor() && !m_deactivated && m_networkRole != net::NetworkRole::Client
+                && !m_settings.NetClient)
+                startReconnecting();
         } else if (m_windowTicks % 30 == 0) {
             m_parts.cdLookup.tryLink(m_windowTicks == 90);
         }
@@ -883,9 +970,15 @@ void MainWindow::resetCapi()
             capi::StartLineCheck(access.get(), window);
         }
     }
-    if (!m_deactivated)
-        CreateMonitor();
+    const bool registered = m_deactivated || CreateMonitor();
     m_resetting = false;
+    if (!registered) {
+        // The reset did not bring the interface back: the user is told so, and the program
+        // goes on trying as after a lost connection.
+        startReconnecting();
+        messageBox(text(2094), text(107), platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+        return;
+    }
     messageBox(joined(*platform::services().strings, 2040, 2045), text(100),
         platform::MessageIcon::Information, platform::MessageButtons::Ok);
 }

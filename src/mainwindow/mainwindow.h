@@ -31,6 +31,7 @@ class Settings;
 }
 
 namespace platform {
+class ConnectionProbe;
 class DesktopProperties;
 class GlobalHotKey;
 class SharedMemory;
@@ -57,6 +58,13 @@ public:
     // stays readable without a message (a connection the router closed), which is then left to
     // the timer's polling until the next tick instead of being answered in a busy loop.
     static constexpr int MaxCapiSignalsPerTick = 20;
+    // After the CAPI connection is lost, registering again is tried after 1 s, then after twice
+    // the previous wait, up to this many milliseconds between tries.
+    static constexpr uint32_t FirstReconnectDelay = 1000;
+    static constexpr uint32_t LongestReconnectDelay = 10000;
+    // The connection is looked at every this many ticks (about a second) besides whenever its
+    // descriptor reports.
+    static constexpr int ConnectionCheckTicks = 7;
     // A tick that comes at most this long after the previous one is skipped.
     static constexpr uint32_t TimerMinimumSpacing = 120;
     // The window's tick counter restarts after this many ticks (about a minute).
@@ -74,6 +82,8 @@ public:
         platform::KeyboardLed& led;
         // Null when the desktop has no global hot keys.
         platform::GlobalHotKey* hotKey;
+        // Tells when the router's end of the CAPI connection has gone; null: never asked.
+        platform::ConnectionProbe* connection = nullptr;
     };
 
     struct Options {
@@ -185,6 +195,8 @@ public:
     int numberColumnWidth() const { return m_numberColumnWidth; }
     int minutes() const { return m_minutes; }
     bool quitting() const { return m_quitting; }
+    // True while the CAPI connection is lost and registering again is being tried.
+    bool reconnecting() const { return m_reconnecting; }
 
 private:
     enum class QuitRequest { Exit, Close };
@@ -197,6 +209,11 @@ private:
     void releaseMonitor();
     void pollCapi();
     void watchCapi(int fd);
+    bool capiConnectionClosed() const;
+    void onCapiLost();
+    void startReconnecting();
+    void reconnectTick();
+    void stopReconnecting();
     void runPostedCommand();
     void toggleLed();
     void stopLedFlasher();
@@ -245,6 +262,11 @@ private:
     std::unique_ptr<platform::EventLoop::Watch> m_capiWatch;
     std::unique_ptr<platform::EventLoop::Watch> m_hotKeyWatch;
     int m_capiSignals = 0;
+    int m_capiFd = -1;
+    bool m_capiLostSeen = false;
+    bool m_reconnecting = false;
+    uint32_t m_reconnectDelay = FirstReconnectDelay;
+    uint32_t m_nextReconnect = 0;
 
     monitor::CallList m_callList;
     monitor::LookupQueue m_lookupQueue;

@@ -264,8 +264,8 @@ void MainWindowGui::create()
 {
     platform::DesktopServices& desktop = platform::desktopServices();
     window = std::make_unique<mainwindow::MainWindow>(*view, loop, *settings,
-        mainwindow::MainWindow::Desktop {
-            *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, hotKey.get() },
+        mainwindow::MainWindow::Desktop { *desktop.properties, *desktop.activation, *desktop.keys,
+            *desktop.led, hotKey.get(), &connection },
         options, testsupport::ListeningMonitor::factory());
     view->attach(window.get());
     window->create();

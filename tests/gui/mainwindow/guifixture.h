@@ -9,6 +9,7 @@
 #include "callerdata/settings.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/desktopservices.h"
+#include "platform/linux/socketconnectionprobe.h"
 #include "platform/linux/x11connection.h"
 #include "platform/linux/x11globalhotkey.h"
 #include "platform/screen.h"
@@ -107,6 +108,7 @@ protected:
     platform::FixedScreen screen;
     std::unique_ptr<callerdata::Settings> settings;
     ui::QtEventLoop loop;
+    platform::SocketConnectionProbe connection;
     std::unique_ptr<ui::QtMainWindow> view;
     std::unique_ptr<platform::X11GlobalHotKey> hotKey;
     mainwindow::MainWindow::Options options;

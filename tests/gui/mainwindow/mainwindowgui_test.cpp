@@ -17,11 +17,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace guitest {
 namespace {
-
-namespace command = command;
 
 std::vector<std::string> listLines(const ui::QtMainWindow& view)
 {
@@ -73,19 +72,45 @@ TEST_F(MainWindowGui, StartUpRetriesWaitForAnExchangeThatComesLater)
     EXPECT_TRUE(listLines(*view).empty());
 }
 
-TEST_F(MainWindowGui, WithoutCapiTheProgramRunsOnWithoutMonitorAfterTheFirstMinute)
+TEST_F(MainWindowGui, WithoutCapiAfterTheFirstMinuteTheWindowWaitsForTheExchangeAndTakesItWhenItComes)
 {
     GuiEnvironment::stopExchange();
     create();
     ASSERT_TRUE(runUntil([&] { return !window->startupPhase(); }, 75s));
     EXPECT_EQ(window->control().monitor(), nullptr);
-    EXPECT_TRUE(listLines(*view).empty());
-
-    // No further attempt: the exchange that comes now is not used until the user asks.
-    GuiEnvironment::startExchange();
-    runFor(2s);
-    EXPECT_EQ(applications(), 0u);
+    EXPECT_EQ(listLines(*view), std::vector<std::string> { WaitingLine });
     EXPECT_TRUE(view->isVisible());
+
+    GuiEnvironment::startExchange();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 15s));
+    EXPECT_TRUE(runUntil([&] { return listLines(*view).empty(); }, 2s));
+}
+
+TEST_F(MainWindowGui, AnExchangeThatRestartsIsShownAsGoneAndListenedToAgain)
+{
+    create();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 5s));
+    ASSERT_TRUE(runUntil([&] { return !window->startupPhase(); }, 75s));
+    // A call rings when the exchange goes away: its ringing ends with the line.
+    window->callAnnounced();
+    window->ring().RingCounter = 200;
+
+    GuiEnvironment::stopExchange();
+    EXPECT_TRUE(runUntil(
+        [&] {
+            const auto lines = listLines(*view);
+            return std::find(lines.begin(), lines.end(), WaitingLine) != lines.end();
+        },
+        1s));
+    EXPECT_EQ(window->control().monitor(), nullptr);
+    EXPECT_FALSE(window->ring().ringing);
+    EXPECT_EQ(window->ring().RingCounter, 0);
+
+    runFor(2s);
+    GuiEnvironment::startExchange();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 15s));
+    EXPECT_TRUE(runUntil([&] { return listLines(*view).empty(); }, 2s));
+    EXPECT_FALSE(window->reconnecting());
 }
 
 TEST_F(MainWindowGui, DeactivatingFromTheMenuReleasesAndActivatingRegistersAgain)

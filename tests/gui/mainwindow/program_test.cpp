@@ -151,6 +151,39 @@ TEST_F(ProgramGui, CallsAtTheExchangeAreListedNamedAndKeptInTheCallList)
     EXPECT_EQ(calls.at(1).displayNumber(), "(0201)123456");
 }
 
+TEST_F(ProgramGui, AfterTheRouterRestartsTheNextCallIsAnsweredAndListed)
+{
+    const auto data = dataDirectory("restart");
+    auto program = start({ "debug" }, data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+
+    const std::string alerted = "\"alerted\":true";
+    const std::string ended = "\"state\":\"ended\"";
+    for (const auto pause : { 2s, 30s }) {
+        GuiEnvironment::stopExchange();
+        runFor(pause);
+        GuiEnvironment::startExchange();
+        ASSERT_TRUE(runUntil([] { return listening(); }, 15s))
+            << "after a pause of " << pause.count() << " s";
+
+        ASSERT_TRUE(exchangeCommand(
+            { "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+        ASSERT_TRUE(
+            runUntil([&] { return inExchangeStatus(alerted) > 0 && inExchangeStatus(ended) > 0; }, 10s))
+            << exchangeCommand({ "status" }).value_or("");
+    }
+
+    program->terminate();
+    EXPECT_EQ(program->wait(20s), 0);
+    monitor::CallList calls;
+    EXPECT_EQ(monitor::CallListFile::Load(
+                  data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls),
+        2u);
+    const std::string trace = readFile(data / "Tarvolin.trc");
+    EXPECT_NE(trace.find("$ CAPI-Verbindung verloren $"), std::string::npos);
+    EXPECT_NE(trace.find("$ CAPI-Verbindung wieder da $"), std::string::npos);
+}
+
 TEST_F(ProgramGui, LanguageNeverChosenAndTheEnglishLibraryMissingEndsWithTheEnglishMessage)
 {
     // The program alone, without its resource libraries beside it, and with no settings yet.

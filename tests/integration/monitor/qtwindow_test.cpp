@@ -10,6 +10,7 @@
 #include "mainwindow/mainwindow.h"
 #include "monitor/commandids.h"
 #include "platform/desktopservices.h"
+#include "platform/linux/socketconnectionprobe.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
@@ -137,7 +138,7 @@ protected:
             *settings, *view, dir.path(), mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
         window = std::make_unique<mainwindow::MainWindow>(*view, loop, *settings,
             mainwindow::MainWindow::Desktop {
-                *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey },
+                *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey, &connection },
             options, core->monitorFactory());
         core->attach(*window);
         view->attach(window.get());
@@ -171,6 +172,7 @@ protected:
     isdnsim::Simulator* sim = nullptr;
     std::unique_ptr<callerdata::Settings> settings;
     ui::QtEventLoop loop;
+    platform::SocketConnectionProbe connection;
     std::unique_ptr<ui::QtMainWindow> view;
     std::unique_ptr<mainwindow::CallCore> core;
     std::unique_ptr<mainwindow::MainWindow> window;

@@ -43,6 +43,7 @@ public:
             { "capi20_get_serial_number", reinterpret_cast<void*>(&FakeCapiDriver::capiGetSerialNumber) },
             { "capi20_isinstalled", reinterpret_cast<void*>(&FakeCapiDriver::capiIsInstalled) },
             { "capi20_get_profile", reinterpret_cast<void*>(&FakeCapiDriver::capiGetProfile) },
+            { "capi20_fileno", reinterpret_cast<void*>(&FakeCapiDriver::capiFileno) },
         };
         auto it = table.find(name);
         return it == table.end() ? nullptr : it->second;
@@ -126,6 +127,12 @@ unsigned FakeCapiDriver::capiRegister(
     self.m_registered = true;
     *applId = self.m_applId;
     return 0;
+}
+
+int FakeCapiDriver::capiFileno(unsigned applId)
+{
+    auto& self = current();
+    return self.m_registered && applId == self.m_applId ? self.m_fileDescriptor : -1;
 }
 
 unsigned FakeCapiDriver::capiRelease(unsigned applId)
@@ -223,6 +230,7 @@ unsigned char* FakeCapiDriver::capiGetSerialNumber(unsigned, unsigned char* buff
 
 unsigned FakeCapiDriver::capiIsInstalled()
 {
+    ++current().m_installedChecks;
     return current().m_installed ? 0 : 0x1009;
 }
 

@@ -47,6 +47,8 @@ public:
     void setReleaseResult(unsigned code) { m_releaseResult = code; }
     void setManufacturer(std::string text) { m_manufacturer = std::move(text); }
     void setSerialNumber(std::string text) { m_serial = std::move(text); }
+    // The descriptor capi20_fileno reports for the registration (-1: none, as a local driver).
+    void setFileDescriptor(int fd) { m_fileDescriptor = fd; }
     void setVersion(uint32_t capiMajor, uint32_t capiMinor, uint32_t manuMajor, uint32_t manuMinor)
     {
         m_version[0] = capiMajor, m_version[1] = capiMinor, m_version[2] = manuMajor,
@@ -71,6 +73,8 @@ public:
     const std::vector<std::string>& openedNames() const { return m_openedNames; }
     int waitCalls() const { return m_waitCalls; }
     int getCalls() const { return m_getCalls; }
+    // How often the program asked whether a driver is there.
+    int installedChecks() const { return m_installedChecks; }
 
     std::unique_ptr<capi::CapiLibrary> open(
         const std::string& name, int& loadError, std::string& message) override;
@@ -90,6 +94,7 @@ public:
     static unsigned char* capiGetSerialNumber(unsigned controller, unsigned char* buffer);
     static unsigned capiIsInstalled();
     static unsigned capiGetProfile(unsigned controller, unsigned char* buffer);
+    static int capiFileno(unsigned applId);
 
 private:
     struct Pending {
@@ -108,6 +113,8 @@ private:
     unsigned m_putResult = 0;
     unsigned m_releaseResult = 0;
     unsigned m_applId = 1;
+    int m_fileDescriptor = -1;
+    int m_installedChecks = 0;
     bool m_registered = false;
     std::string m_manufacturer = "AVM Berlin";
     std::string m_serial = "0004711";

@@ -139,6 +139,26 @@ TEST_F(MainWindowCommands, TheLineCheckWindowShowsProgressThenTheResultOfEachCha
     EXPECT_LE(firstProgress.size(), 2u);
 }
 
+TEST_F(MainWindowCommands, AResetThatCannotRegisterAgainSaysSoAndKeepsTrying)
+{
+    create();
+    services.messageBox.answerNext(MessageAnswer::Yes);
+    driver.setInstalled(false); // the router is away
+    window->command(command::ResetCapi);
+    EXPECT_EQ(window->control().monitor(), nullptr);
+    const auto& shown = services.messageBox.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "#2094");
+    EXPECT_EQ(shown[1].caption, "#107");
+    EXPECT_EQ(shown[1].icon, platform::MessageIcon::Exclamation);
+    EXPECT_TRUE(window->reconnecting());
+
+    driver.setInstalled(true);
+    tick(mainwindow::MainWindow::LongestReconnectDelay / mainwindow::MainWindow::TimerPeriod + 1);
+    EXPECT_NE(window->control().monitor(), nullptr);
+    EXPECT_FALSE(window->reconnecting());
+}
+
 TEST_F(MainWindowCommands, ResetCapiLeavesADeactivatedMonitorDeactivated)
 {
     create();

@@ -2,6 +2,7 @@
 
 #include "callerdata/settings.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/connectionprobe.h"
 #include "platform/screen.h"
 #include "reslib/resourcelibrary.h"
 #include "support/fakedesktopproperties.h"
@@ -100,8 +101,8 @@ protected:
         mainwindow::Subsystems parts = mainwindow::Subsystems::none())
     {
         window = std::make_unique<mainwindow::MainWindow>(view, loop, *settings,
-            mainwindow::MainWindow::Desktop { properties, activation, keys, led, &hotKey }, options,
-            std::move(monitorFactory), parts);
+            mainwindow::MainWindow::Desktop { properties, activation, keys, led, &hotKey, &connection },
+            options, std::move(monitorFactory), parts);
         window->create();
     }
 
@@ -176,6 +177,11 @@ protected:
     std::unique_ptr<callerdata::Settings> settings;
     FakeMainWindowView view { &englishResources() };
     testsupport::ManualEventLoop loop;
+    // The router's end of the CAPI connection, as the test says it is.
+    struct Connection final : platform::ConnectionProbe {
+        bool closed(int) const override { return peerGone; }
+        bool peerGone = false;
+    } connection;
     std::size_t m_postedMark = 0;
     mainwindow::MainWindow::Options options;
     std::unique_ptr<mainwindow::MainWindow> window;

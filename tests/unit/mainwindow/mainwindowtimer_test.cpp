@@ -99,7 +99,7 @@ TEST_F(MainWindowTimer, StartUpRetriesShowTheWaitingLinesUntilCapiComesAndRemove
     EXPECT_EQ(driver.registrations().size(), 1u);
 }
 
-TEST_F(MainWindowTimer, WithoutCapiTheProgramRunsOnWithoutMonitorAfterTheFirstMinute)
+TEST_F(MainWindowTimer, WithoutCapiAfterTheFirstMinuteTheProgramWaitsForTheRouterAndTakesItWhenItComes)
 {
     services.strings.set(2094, "wait");
     driver.setInstalled(false);
@@ -110,13 +110,18 @@ TEST_F(MainWindowTimer, WithoutCapiTheProgramRunsOnWithoutMonitorAfterTheFirstMi
     tick(1);
     EXPECT_FALSE(window->startupPhase());
     EXPECT_EQ(window->minutes(), 1);
-    EXPECT_TRUE(view.lines.empty());
+    // The start-up's lines give way to one that stays while the router is away.
+    EXPECT_EQ(view.lines, std::vector<std::string> { "wait" });
+    EXPECT_TRUE(window->reconnecting());
 
+    // The router comes: within the longest wait between tries the monitor registers and listens.
     driver.setInstalled(true);
-    tick(800);
-    EXPECT_EQ(window->control().monitor(), nullptr);
-    EXPECT_TRUE(driver.registrations().empty());
-    // The user can still start it by hand.
+    tick(mainwindow::MainWindow::LongestReconnectDelay / mainwindow::MainWindow::TimerPeriod + 1);
+    ASSERT_NE(window->control().monitor(), nullptr);
+    EXPECT_FALSE(window->reconnecting());
+    EXPECT_TRUE(view.lines.empty());
+    EXPECT_EQ(putsOf(Listen, Req).size(), 1u);
+    // The user can still switch it off and on by hand.
     window->command(command::Deactivate);
     window->command(command::Deactivate);
     EXPECT_NE(window->control().monitor(), nullptr);
