@@ -173,12 +173,28 @@ TEST_F(ProgramGui, AfterTheRouterRestartsTheNextCallIsAnsweredAndListed)
             << exchangeCommand({ "status" }).value_or("");
     }
 
+    // The exchange goes away while a call rings: the call stays in the list, and the next one
+    // after the return is answered too.
+    const size_t alertedBefore = inExchangeStatus(alerted);
+    ASSERT_TRUE(exchangeCommand(
+        { "call", "--from", "307654321", "--to", "5551", "--cip", "16", "--ring-seconds", "60" }));
+    ASSERT_TRUE(runUntil([&] { return inExchangeStatus(alerted) > alertedBefore; }, 10s));
+    GuiEnvironment::stopExchange();
+    runFor(2s);
+    GuiEnvironment::startExchange();
+    ASSERT_TRUE(runUntil([] { return listening(); }, 15s));
+    ASSERT_TRUE(exchangeCommand(
+        { "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    ASSERT_TRUE(runUntil([&] { return inExchangeStatus(alerted) > 0 && inExchangeStatus(ended) > 0; }, 10s))
+        << exchangeCommand({ "status" }).value_or("");
+
     program->terminate();
     EXPECT_EQ(program->wait(20s), 0);
     monitor::CallList calls;
-    EXPECT_EQ(monitor::CallListFile::Load(
+    ASSERT_EQ(monitor::CallListFile::Load(
                   data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls),
-        2u);
+        4u);
+    EXPECT_EQ(calls.at(2).displayNumber(), "0307654321");
     const std::string trace = readFile(data / "Tarvolin.trc");
     EXPECT_NE(trace.find("$ CAPI-Verbindung verloren $"), std::string::npos);
     EXPECT_NE(trace.find("$ CAPI-Verbindung wieder da $"), std::string::npos);
