@@ -388,6 +388,7 @@ void MainWindow::startReconnecting()
         return;
     m_reconnecting = true;
     m_reconnectDelay = FirstReconnectDelay;
+    m_reconnectTries = 0;
     m_nextReconnect = platform::services().ticks->ticks() + m_reconnectDelay;
     // The waiting line of the start-up tells the user, without taking the calls from the list.
     m_view.addListLine(text(2094));
@@ -425,7 +426,8 @@ void MainWindow::reconnectTick()
         trace->write("$ CAPI: neuer Versuch nach %u ms $", static_cast<unsigned>(m_reconnectDelay));
     if (CreateMonitor())
         return;
-    m_reconnectDelay = std::min(m_reconnectDelay * 2, LongestReconnectDelay);
+    if (++m_reconnectTries >= QuickReconnectTries)
+        m_reconnectDelay = std::min(m_reconnectDelay * 2, LongestReconnectDelay);
     m_nextReconnect = now + m_reconnectDelay;
 }
 
