@@ -68,7 +68,7 @@ std::string AutostartEntry::text(const std::filesystem::path& executable)
            "Exec="
         + execArgument(executable.string())
         + "\n"
-          "Icon=tarvolin\n"
+          "Icon=org.tarvolin.Tarvolin\n"
           "Terminal=false\n"
           "X-GNOME-Autostart-enabled=true\n";
 }

@@ -13,7 +13,7 @@ constexpr std::string_view kHelp = R"(Usage: tarvol32 [SWITCH]...
 Tarvolin watches an ISDN line through CAPI 2.0 and shows who is calling.
 
 Switches of the program, in any case and anywhere on the command line:
-  debug                 write the trace files (Tarvolin.trc) into the data directory
+  debug                 write the trace file Tarvolin.trc into the data directory
   service               run even when another copy runs already
   nolarge               the small layout of the call list
 

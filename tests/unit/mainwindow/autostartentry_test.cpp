@@ -25,7 +25,7 @@ TEST(AutostartEntry, ExecArgumentsAreQuotedAndEscapedAsTheDesktopEntryLayersAsk)
     const std::string entry = mainwindow::AutostartEntry::text("/home/a b/tarvol32");
     EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
     for (const char* line : { "\nType=Application\n", "\nName=Tarvolin\n", "\nExec=\"/home/a b/tarvol32\"\n",
-             "\nIcon=tarvolin\n" })
+             "\nIcon=org.tarvolin.Tarvolin\n" })
         EXPECT_NE(entry.find(line), std::string::npos) << line;
 }
 
