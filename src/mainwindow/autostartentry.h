@@ -15,7 +15,7 @@ public:
 
     // `argument` as it stands in an Exec key: in double quotes with ", `, $ and \ escaped when it
     // holds a reserved character, % doubled, and then escaped once more as a string value (\\,
-    // \n, \t, \r), as the specification layers the two.
+    // \n, \t, \r), as the Desktop Entry Specification layers the two.
     static std::string execArgument(std::string_view argument);
 };
 

@@ -44,10 +44,13 @@ TEST_F(InstalledProgram, StartsFromTheInstalledTreeListsACallAndKeepsItsFilesInT
         { "TARVOLIN_DIR=", "XDG_DATA_HOME=", "ASAN_OPTIONS=detect_leaks=0" }, dir / "program.txt");
     ASSERT_TRUE(runUntil([] { return listening(); }, 20s)) << "the installed program does not listen";
 
-    ASSERT_TRUE(
-        exchangeCommand({ "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    ASSERT_TRUE(exchangeCommand(
+        { "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
     ASSERT_TRUE(runUntil(
-        [] { return exchangeCommand({ "status" }).value_or("").find("\"state\":\"ended\"") != std::string::npos; },
+        [] {
+            return exchangeCommand({ "status" }).value_or("").find("\"state\":\"ended\"")
+                != std::string::npos;
+        },
         10s))
         << exchangeCommand({ "status" }).value_or("");
 

@@ -12,7 +12,7 @@ namespace {
 
 std::filesystem::path configDirectory()
 {
-    // The specification asks for an absolute path; a relative one is ignored.
+    // The XDG Base Directory Specification asks for an absolute path; a relative one is ignored.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         return config;
     if (const char* home = std::getenv("HOME"); home && *home)
