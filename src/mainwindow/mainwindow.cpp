@@ -84,6 +84,7 @@ MainWindow::MainWindow(MainWindowView& view, platform::EventLoop& loop, callerda
     , m_parts(parts)
     , m_postQueue(loop.queue([this] { runPostedCommand(); }))
     , m_timer(loop.timer([this] { OnTimer(); }))
+    , m_capiHelp(loop.queue([this] { showCapiHelp(); }))
 {
     m_control.setShowMainWindow([this] { m_view.showNormal(); });
 }
@@ -397,6 +398,16 @@ void MainWindow::startReconnecting()
     m_view.setTrayTip(text(2094));
 }
 
+void MainWindow::showCapiHelp()
+{
+    // The interface may have come while the help waited for its turn.
+    if (m_control.monitor() || !m_created)
+        return;
+    m_view.showNormal();
+    messageBox(joined(*platform::services().strings, 2103, 2108), text(2109),
+        platform::MessageIcon::Information, platform::MessageButtons::Ok);
+}
+
 void MainWindow::stopReconnecting()
 {
     if (!m_reconnecting)
@@ -536,8 +547,11 @@ void MainWindow::OnTimer()
             removeWaitingLines();
             // A router that is still away is waited for as one that went away later.
             if (!m_control.monitor() && !m_deactivated && m_networkRole != net::NetworkRole::Client
-                && !m_settings.NetClient)
+                && !m_settings.NetClient) {
                 startReconnecting();
+                // The help opens after the tick, so that the tries go on while it is read.
+                m_capiHelp->post();
+            }
         } else if (m_windowTicks % 30 == 0) {
             m_parts.cdLookup.tryLink(m_windowTicks == 90);
         }

@@ -217,6 +217,9 @@ private:
     void startReconnecting();
     void reconnectTick();
     void stopReconnecting();
+    // What the program needs to reach a CAPI interface and how to try it without one, shown
+    // once, when the start-up minute ends without the interface.
+    void showCapiHelp();
     void runPostedCommand();
     void toggleLed();
     void stopLedFlasher();
@@ -262,6 +265,7 @@ private:
     std::deque<Command> m_posted;
     std::unique_ptr<platform::EventLoop::Queue> m_postQueue;
     std::unique_ptr<platform::EventLoop::Timer> m_timer;
+    std::unique_ptr<platform::EventLoop::Queue> m_capiHelp;
     std::unique_ptr<platform::EventLoop::Watch> m_capiWatch;
     std::unique_ptr<platform::EventLoop::Watch> m_hotKeyWatch;
     int m_capiSignals = 0;

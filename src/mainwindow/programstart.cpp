@@ -4,6 +4,7 @@
 #include "callerdata/settings.h"
 #include "monitor/commandids.h"
 #include "platform/messagebox.h"
+#include "platform/programdirectory.h"
 #include "platform/services.h"
 #include "platform/singleinstance.h"
 #include "platform/windowcommandsender.h"
@@ -37,7 +38,8 @@ ProgramStart::Outcome ProgramStart::run()
 
     const auto language = m_settings->Language == reslib::kLanguageGerman ? reslib::Language::German
                                                                           : reslib::Language::English;
-    reslib::ResourceLoad load = reslib::ResourceLibrary::load(language, m_environment.libraryDirectory);
+    reslib::ResourceLoad load = reslib::ResourceLibrary::load(platform::libraryFile(
+        m_environment.executableDirectory, reslib::ResourceLibrary::fileName(language)));
     if (!load.library) {
         const reslib::StartupMessage message
             = reslib::ResourceLibrary::unavailableMessage(language, load.path);

@@ -40,8 +40,9 @@ public:
         const platform::Screen& screen;
         // Where Tarvolin.dat and the other data files are.
         std::filesystem::path programDirectory;
-        // Where the resource libraries are (beside the executable).
-        std::filesystem::path libraryDirectory;
+        // Where the executable is: the resource libraries are beside it, or in an installed
+        // copy in its library directory (platform::libraryFile).
+        std::filesystem::path executableDirectory;
     };
 
     // The language question, in both languages because no resource library is loaded yet.

@@ -131,6 +131,22 @@ constexpr StringEntry kStrings[] = {
         "ber eine ISDN-Datenverbindung mit einem zweiten Standort abgleicht.\n\n" },
     { 2101, "Sie schalten es in den Optionen des Notizprogramms ein;" },
     { 2102, " F9 schaltet danach die Meldung der Anrufe ein und aus." },
+    { 2103, "Tarvolin hat keine CAPI-Schnittstelle erreicht und kann noch keine Anrufe sehen.\n\n" },
+    { 2104,
+        "Es braucht einen Router mit eingeschaltetem Fern-CAPI (an einer FRITZ!Box: #96*3* an einem "
+        "angeschlossenen Telefon w\xE4hlen) oder eine ISDN-Karte mit lokalem CAPI-Treiber.\n\n" },
+    { 2105, "Einen Router nennt die Datei .capi20rc in Ihrem Home-Verzeichnis in einer Zeile:\n" },
+    { 2106,
+        "    REMOTE fritzbox HOST 5031\nmit dem Namen oder der Adresse des Routers als HOST (fritz.box, "
+        "192.168.178.1).\n\n" },
+    { 2107,
+        "Ohne ISDN-Hardware probieren Sie es mit der simulierten Vermittlung: 'isdnsim serve' starten, "
+        "den ausgegebenen Port in .capi20rc eintragen (HOST 127.0.0.1) und mit 'isdnsim call' klingeln "
+        "lassen.\n\n" },
+    { 2108,
+        "Tarvolin liest .capi20rc beim Start: starten Sie es nach einer \xC4nderung neu. Bis dahin "
+        "versucht es weiter, die Schnittstelle zu erreichen." },
+    { 2109, "Tarvolin: keine CAPI-Schnittstelle" },
     { 2123, "Suche %s auf der Telefonbuch-CD ..." },
     { 2124, "Nicht gefunden, versuche %s ..." },
     { 2125, "Abweisen: Spiele %s" },

@@ -95,6 +95,23 @@ constexpr StringEntry kStrings[] = {
     { 2100, " with a second site over an ISDN data connection.\n\n" },
     { 2101, "Switch it on in the options of the note program;" },
     { 2102, " F9 then turns the reporting of calls on and off." },
+    // The help shown when the start-up ends without a CAPI interface (2103 to 2108 joined,
+    // caption 2109).
+    { 2103, "Tarvolin has not reached a CAPI interface, so it cannot see any calls yet.\n\n" },
+    { 2104,
+        "It needs a router with remote CAPI switched on (on a FRITZ!Box: dial #96*3* on a telephone "
+        "connected to it) or an ISDN card with a local CAPI driver.\n\n" },
+    { 2105, "For a router, the file .capi20rc in your home folder names it in one line:\n" },
+    { 2106,
+        "    REMOTE fritzbox HOST 5031\nwith the router's name or address as HOST (fritz.box, "
+        "192.168.178.1).\n\n" },
+    { 2107,
+        "Without ISDN hardware, try it with the simulated exchange: start 'isdnsim serve', put the port "
+        "it prints into .capi20rc (HOST 127.0.0.1) and let it ring with 'isdnsim call'.\n\n" },
+    { 2108,
+        "Tarvolin reads .capi20rc when it starts: start it again after a change. Until then it keeps "
+        "trying to reach the interface." },
+    { 2109, "Tarvolin: no CAPI interface" },
     { 2123, "Looking up %s on the directory CD ..." },
     { 2124, "Not found, trying %s ..." },
     { 2125, "Reject: Playing %s" },

@@ -5,6 +5,7 @@
 #include "unit/mainwindow/mainwindowfixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -125,6 +126,69 @@ TEST_F(MainWindowTimer, WithoutCapiAfterTheFirstMinuteTheProgramWaitsForTheRoute
     window->command(command::Deactivate);
     window->command(command::Deactivate);
     EXPECT_NE(window->control().monitor(), nullptr);
+}
+
+// A message box that runs the test's code while it is open, as the user's reading time.
+class OpenMessageBox final : public platform::MessageBox {
+public:
+    platform::MessageAnswer show(std::string_view text, std::string_view caption, platform::MessageIcon,
+        platform::MessageButtons) override
+    {
+        shown.emplace_back(std::string(text), std::string(caption));
+        if (whileOpen)
+            whileOpen();
+        return platform::MessageAnswer::Ok;
+    }
+    std::function<void()> whileOpen;
+    std::vector<std::pair<std::string, std::string>> shown;
+};
+
+TEST_F(MainWindowTimer, WithoutCapiAtTheEndOfTheFirstMinuteTheHelpOpensOnceAndTheTriesGoOnMeanwhile)
+{
+    for (int id = 2103; id <= 2108; ++id)
+        services.strings.set(id, std::to_string(id) + ";");
+    services.strings.set(2109, "no CAPI");
+    OpenMessageBox box;
+    platform::services().messageBox = &box;
+    driver.setFileDescriptor(77);
+    driver.setInstalled(false);
+    create();
+    tick(399);
+    deliverPosted();
+    EXPECT_TRUE(box.shown.empty());
+
+    // The minute ends: the help opens after the tick, and the timer runs while it is open.
+    tick(1);
+    EXPECT_TRUE(box.shown.empty());
+    bool registeredWhileOpen = false;
+    box.whileOpen = [&] {
+        driver.setInstalled(true);
+        tick(mainwindow::MainWindow::LongestReconnectDelay / mainwindow::MainWindow::TimerPeriod + 1);
+        registeredWhileOpen = window->control().monitor() != nullptr;
+    };
+    deliverPosted();
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].first, "2103;2104;2105;2106;2107;2108;");
+    EXPECT_EQ(box.shown[0].second, "no CAPI");
+    EXPECT_TRUE(registeredWhileOpen);
+
+    // Lost again later, the router is waited for without another help.
+    box.whileOpen = nullptr;
+    connection.peerGone = true;
+    driver.setInstalled(false);
+    tick(mainwindow::MainWindow::TicksPerMinute * 2);
+    deliverPosted();
+    EXPECT_TRUE(window->reconnecting());
+    EXPECT_EQ(box.shown.size(), 1u);
+}
+
+TEST_F(MainWindowTimer, WithCapiAtTheEndOfTheFirstMinuteNoHelpOpens)
+{
+    create();
+    ASSERT_NE(window->control().monitor(), nullptr);
+    tick(mainwindow::MainWindow::TicksPerMinute);
+    deliverPosted();
+    EXPECT_TRUE(services.messageBox.shown().empty());
 }
 
 TEST_F(MainWindowTimer, ADeletedWaitingLineTakesNoCallWithIt)

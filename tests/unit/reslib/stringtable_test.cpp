@@ -267,8 +267,8 @@ TEST(StringTable, GermanLibraryTranslatesWhatEnglishLacks)
         EXPECT_NE(text, kNotInEnglish) << id;
     }
     // The texts the description leaves open exist in both languages.
-    for (int id :
-        { 2095, 2096, 2097, 2098, 2099, 2100, 2101, 2102, 2123, 2124, 2127, 2128, 2247, 2248, 4013, 4015 }) {
+    for (int id : { 2095, 2096, 2097, 2098, 2099, 2100, 2101, 2102, 2103, 2104, 2105, 2107, 2108, 2109, 2123,
+             2124, 2127, 2128, 2247, 2248, 4013, 4015 }) {
         EXPECT_NE(english().text(id), kNotInEnglish) << id;
         EXPECT_NE(german().text(id), english().text(id)) << id;
     }
