@@ -795,6 +795,9 @@ void MainWindow::performQuit(QuitRequest request)
     if (request == QuitRequest::Exit)
         m_settings.markDirty();
     m_settings.Save(callerdata::Settings::AlsoDirectory::Yes);
+    // Written while the event loop still runs, so that a failure can be shown in a box; the
+    // window's end writes it once more with whatever came in meanwhile.
+    m_calls->saveCallList();
     withdrawWindow();
     removeKeyboardHook();
     if (request == QuitRequest::Close)
