@@ -112,6 +112,24 @@ TEST_F(CallCoreTest, KnownCallerIsListedCountedAndKeptPendingForTheRejectKey)
     EXPECT_EQ(view.status[2510], "2 Calls");
 }
 
+TEST_F(CallCoreTest, ANumberWithBytesNoNumberHoldsIsListedAndKeptWithoutThem)
+{
+    settings->directory().AddOrReplace(calltest::entry("0301234567", "Hanse GmbH"));
+    start();
+
+    call(0x0101, "3012\r\n|34;567");
+    ASSERT_EQ(view.lines.size(), 1u);
+    EXPECT_EQ(view.lines[0], "0301234567->5551   \tHanse GmbH         \t10:00 11.03.");
+    hangUp(0x0101);
+
+    window->destroy();
+    monitor::CallList stored;
+    ASSERT_EQ(monitor::CallListFile::Load(
+                  dir / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(1), stored),
+        1u);
+    EXPECT_EQ(stored.at(0).callerNumber(), "0301234567");
+}
+
 TEST_F(CallCoreTest, UnknownGermanCallerShowsThePlace)
 {
     settings->Language = 0;
