@@ -415,6 +415,17 @@ TEST_F(MainWindowCommands, TheWaitForAnAnnouncementDispatchesUntilItIsSent)
     EXPECT_EQ(driver.waitCalls() - before, 3);
 }
 
+TEST_F(MainWindowCommands, TheWaitForAnAnnouncementEndsAfterFiveMinutesAndClearsTheCall)
+{
+    create(pendingFactory());
+    incomingCall(0x301, "301234567");
+    pending->sending = true; // and it never ends
+    loop.onProcessEvents = [&] { services.ticks.advance(60 * 1000); };
+    window->command(command::WaitForAnnouncement);
+    EXPECT_EQ(loop.eventsProcessed, 5);
+    EXPECT_EQ(putsOf(capitest::wire::Disconnect, Req).size(), 1u);
+}
+
 TEST_F(MainWindowCommands, TheBusyToneCommandClearsTheHeldCall)
 {
     create(pendingFactory());
