@@ -144,8 +144,10 @@ bool CAPIB3Link::HandleDataB3Ind(const CapiMessage& message)
     // The driver points at the block with the 64-bit pointer. It does so for what it knows as
     // DATA_B3_IND (subcommand 0x82 exactly, 30 bytes); any other message with these bytes
     // comes from the far side unchanged, and an address in it is nothing to read from. The
-    // length is held to the block size registered with the driver, which never delivers
-    // larger blocks.
+    // length, though, is the far side's: the Linux library passes it on as written and does not
+    // say how many bytes of the block arrived. It keeps the block in a buffer of the block size
+    // registered with it, so the length is held to that size, and nothing outside the driver's
+    // buffer is read; bytes the frame did not bring read as whatever that buffer held.
     const bool driverBlock = message.wireSubcommand == 0x82 && message.length >= kDataB3Length64;
     const uint64_t address = driverBlock ? reader.u64() : 0;
     const size_t limit = static_cast<size_t>(std::max(m_pCAPIAccess->GetMaxLenB3Data(), 0));

@@ -241,12 +241,23 @@ TEST_F(BChannelTest, WithOneB3LinkEveryBlockIsTaken)
 TEST_F(BChannelTest, ReceivedBlockLongerThanRegisteredIsHeldToTheBlockSize)
 {
     connect(link);
-    driver.deliverDataB3(
-        wireMessage(wire::DataB3, wire::Ind, 9, cat({ le32(kNcci), le32(0), le16(3000), le16(1), le16(0) })),
-        pattern(3000));
-    LinkChain::GetAndDisp();
-    EXPECT_EQ(link.receiveQueue().totalLength(), 2048u);
-    EXPECT_EQ(putsOf(wire::DataB3, wire::Resp).size(), 1u);
+    // The driver holds a block in a buffer of the registered 2048 bytes, whatever the length
+    // says and however much of the block arrived; nothing beyond that buffer is read.
+    struct Case {
+        uint16_t length;
+        size_t arrived;
+    };
+    const Case cases[] = { { 3000, 3000 }, { 3000, 4 }, { 0xFFFF, 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrived);
+        link.receiveQueue().clear();
+        driver.deliverDataB3(wireMessage(wire::DataB3, wire::Ind, 9,
+                                 cat({ le32(kNcci), le32(0), le16(c.length), le16(1), le16(0) })),
+            pattern(c.arrived));
+        LinkChain::GetAndDisp();
+        EXPECT_EQ(link.receiveQueue().totalLength(), 2048u);
+    }
+    EXPECT_EQ(putsOf(wire::DataB3, wire::Resp).size(), std::size(cases));
 }
 
 TEST_F(BChannelTest, AnAddressInAMessageTheDriverDidNotPrepareIsNeverRead)
