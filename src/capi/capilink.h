@@ -191,6 +191,9 @@ public:
     virtual void ManufacturerDaten(std::span<const uint8_t> data);
     // Called after every message this link took.
     virtual void MessageVerarbeitet() { }
+    // Called by the dispatcher on each of its rounds, before it fetches: a link looks after
+    // what it is waiting for from the far side, which may never come. Nothing in the base.
+    virtual void checkTimeouts() { }
 
 protected:
     bool m_active = false;

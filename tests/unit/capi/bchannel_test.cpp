@@ -271,6 +271,42 @@ TEST_F(BChannelTest, AnAddressInAMessageTheDriverDidNotPrepareIsNeverRead)
     EXPECT_EQ(link.afterReceive, 1);
 }
 
+TEST_F(BChannelTest, AFarSideThatStopsConfirmingIsReleasedAndTraced)
+{
+    connect(link);
+    link.queueSend(pattern(5000)); // three blocks in flight
+    auto releases = [&] { return putsOf(wire::Disconnect, wire::Req).size(); };
+    services.ticks.advance(CAPIB3Link::kDataConfirmLimit - 1);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 0u);
+
+    // A confirmation is progress: the wait starts again.
+    confirm(0);
+    services.ticks.advance(CAPIB3Link::kDataConfirmLimit - 1);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 0u);
+    services.ticks.advance(1);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 1u);
+    EXPECT_TRUE(traced("=> Datenfenster: 2 Bloecke seit 10000 ms ohne DATA_B3_CONF, Ruf wird abgebaut"));
+    EXPECT_EQ(link.unconfirmedBlocks(), 2u);
+
+    // Once per wait, not on every round; again when the call does not end.
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 1u);
+    services.ticks.advance(CAPIB3Link::kDataConfirmLimit);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 2u);
+
+    // Its end frees the window, and nothing more is released.
+    dispatch(wireMessage(wire::DisconnectB3, wire::Ind, 11, cat({ le32(kNcci), le16(0), { 0 } })));
+    dispatch(wireMessage(wire::Disconnect, wire::Ind, 12, cat({ le32(kPlci), le16(0) })));
+    const size_t afterEnd = releases();
+    services.ticks.advance(CAPIB3Link::kDataConfirmLimit);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), afterEnd);
+}
+
 TEST_F(BChannelTest, EndOfTheB3ConnectionAlwaysClearsTheCall)
 {
     connect(link);
