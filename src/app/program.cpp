@@ -4,9 +4,11 @@
 #include "callerdata/settings.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
+#include "mainwindow/endofsessionmessagebox.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/programstart.h"
 #include "mainwindow/subsystems.h"
+#include "monitor/monitorcontrol.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
 #include "platform/linux/detachedprocess.h"
@@ -109,6 +111,12 @@ int Program::run()
     platform::StringTable* noTexts = services.strings;
     services.strings = resources.get();
 
+    // Once the session has ended or the event loop is over, a box would wait for a user who is
+    // gone, and no loop would notice another signal: warnings go to standard error and the trace.
+    mainwindow::EndOfSessionMessageBox endOfSessionBox(commandLine.debug
+            ? platform::programDirectory() / monitor::MonitorControl::TraceFileName
+            : std::filesystem::path());
+
     catchEndSignals();
     {
         ui::QtEventLoop loop;
@@ -155,6 +163,7 @@ int Program::run()
                 if (sessionEnded)
                     return;
                 sessionEnded = true;
+                services.messageBox = &endOfSessionBox;
                 window.onEndSession();
                 while (QWidget* modal = QApplication::activeModalWidget()) {
                     modal->close();
@@ -174,6 +183,7 @@ int Program::run()
         // the end of the session) has already ended the loop it was meant for.
         if (!window.quitting() && !sessionEnded)
             QApplication::exec();
+        services.messageBox = &endOfSessionBox;
 
         endSession.reset();
         window.destroy();

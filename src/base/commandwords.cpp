@@ -12,6 +12,10 @@ std::vector<std::string> commandWords(
     char quote = '\0';
     for (size_t i = 0; i < commandLine.size(); ++i) {
         if (i == tokenAt) {
+            // A value that would begin a word with a dash would be read as an option of the
+            // program: the command is refused rather than changed.
+            if (word.empty() && value.starts_with('-'))
+                return {};
             word += value;
             inWord = true;
             i += token.size() - 1;

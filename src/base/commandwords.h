@@ -11,6 +11,8 @@ namespace base {
 // removed; nothing else is interpreted. The first `token` in the line stands for `value` (a
 // text from outside, such as a caller's number): it is put into its word as it is, so that
 // it can neither split the word nor be read as quotes, options of a shell or another command.
+// A value that would begin a word with '-', and so be read as an option of the program, gives
+// no words at all: such a command is not started.
 std::vector<std::string> commandWords(
     std::string_view commandLine, std::string_view token, std::string_view value);
 

@@ -1,5 +1,7 @@
 #include "callerdata/linefile.h"
 
+#include "platform/filesystem.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <fcntl.h>
@@ -154,31 +156,48 @@ std::filesystem::path LineFile::ResolveLink(const std::filesystem::path& path)
 bool LineFile::ReplaceWhole(const std::filesystem::path& path, std::span<const std::byte> contents)
 {
     namespace fs = std::filesystem;
+    platform::FileSystem& files = platform::fileSystem();
     std::error_code error;
     const fs::path target = ResolveLink(path);
     const bool exists = fs::exists(target, error);
-    if (exists && ::access(target.c_str(), W_OK) != 0)
+    if (exists && !files.writable(target))
         return false;
 
+    // The temporary file is made anew each time: whatever stands under its name (left by a
+    // crash, or a link planted there to make the program write elsewhere) goes first, and the
+    // new one is created exclusively, so that its bytes land in a file of the program's own.
     fs::path temporary = target;
     temporary += ".new";
-    LineFile file;
-    if (!file.Open(temporary, Mode::Create))
-        return false;
-    bool ok = file.Write(contents) && file.Sync();
-    ok = file.Close() && ok;
+    files.remove(temporary);
+    std::unique_ptr<platform::WritableFile> file = files.createNew(temporary);
+    if (!file) {
+        // No file can be made beside it (a directory that is not writable while the file is):
+        // the file is written where it stands rather than not at all.
+        return exists && WriteInPlace(target, contents);
+    }
+    bool ok = file->write(contents) && file->sync();
     if (ok && exists) {
         const auto permissions = fs::status(target, error).permissions();
-        if (!error)
-            fs::permissions(temporary, permissions, error);
+        ok = !error && file->setPermissions(permissions);
     }
-    if (ok) {
-        fs::rename(temporary, target, error);
-        ok = !error;
-    }
+    ok = file->close() && ok;
+    ok = ok && files.rename(temporary, target);
     if (!ok)
-        fs::remove(temporary, error);
+        files.remove(temporary);
     return ok;
+}
+
+bool LineFile::WriteInPlace(const std::filesystem::path& path, std::span<const std::byte> contents)
+{
+    std::unique_ptr<platform::WritableFile> file = platform::fileSystem().openExisting(path);
+    if (!file)
+        return false;
+    // Room for the new contents comes first: a full disk then fails before a byte of the old
+    // file is changed.
+    if (!file->reserve(contents.size()))
+        return false;
+    const bool ok = file->write(contents) && file->truncate(contents.size()) && file->sync();
+    return file->close() && ok;
 }
 
 } // namespace callerdata

@@ -66,13 +66,19 @@ public:
     static std::filesystem::path ResolveLink(const std::filesystem::path& path);
 
     // Replaces the whole contents of `path` (through a link, to the file it names). The bytes go
-    // to a file beside the old one (name + ".new"), are synced, get the old file's permissions
-    // and only then take its place, so a full disk or a crash while writing leaves the previous
-    // file whole instead of half a file. An existing file that is write-protected stays as it is:
-    // that is what its owner protected it for. False when nothing was replaced.
+    // to a new file beside the old one (name + ".new", made anew, never through a link), are
+    // synced, get the old file's permissions and only then take its place, so a full disk or a
+    // crash while writing leaves the previous file whole instead of half a file. Where no file
+    // can be made beside it (a directory that is not writable, a file that is), the file is
+    // written in place instead. An existing file that is write-protected stays as it is: that
+    // is what its owner protected it for. False when nothing was replaced.
     static bool ReplaceWhole(const std::filesystem::path& path, std::span<const std::byte> contents);
 
 private:
+    // Writes `contents` over the existing file `path` and cuts it to their length; a full disk
+    // is found out before the first byte changes.
+    static bool WriteInPlace(const std::filesystem::path& path, std::span<const std::byte> contents);
+
     std::FILE* m_file = nullptr;
     Mode m_mode = Mode::Read;
     std::array<char, PrintBufferSize> m_buffer {};

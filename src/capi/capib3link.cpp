@@ -3,6 +3,8 @@
 #include "base/bytereader.h"
 #include "capi/capiaccess.h"
 #include "capi/tracelog.h"
+#include "platform/services.h"
+#include "platform/ticksource.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +22,11 @@ constexpr uint16_t kDataB3Length64 = 30;
 constexpr uint16_t kFacilityDtmf = 1;
 constexpr uint16_t kFacilitySupplementaryServices = 3;
 constexpr uint16_t kUnknownDataHandle = 0xEEFF;
+
+uint32_t now()
+{
+    return platform::services().ticks->ticks();
+}
 
 } // namespace
 
@@ -70,6 +77,8 @@ int CAPIB3Link::DataB3Request(std::unique_ptr<uint8_t[]> buffer, uint16_t length
         m_trace->write("\n=> DataB3Request()");
     const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(buffer.get()));
     const uint16_t handle = m_dataHandle++;
+    if (m_AckQueue.empty())
+        m_dataProgress = now();
     m_AckQueue.add(handle, std::move(buffer));
     auto out = build(Command::DataB3, SubCommand::Request, kDataB3Length64);
     // The 32-bit data pointer cannot hold an address here; the 64-bit one follows the flags.
@@ -144,8 +153,10 @@ bool CAPIB3Link::HandleDataB3Ind(const CapiMessage& message)
     // The driver points at the block with the 64-bit pointer. It does so for what it knows as
     // DATA_B3_IND (subcommand 0x82 exactly, 30 bytes); any other message with these bytes
     // comes from the far side unchanged, and an address in it is nothing to read from. The
-    // length is held to the block size registered with the driver, which never delivers
-    // larger blocks.
+    // length, though, is the far side's: the Linux library passes it on as written and does not
+    // say how many bytes of the block arrived. It keeps the block in a buffer of the block size
+    // registered with it, so the length is held to that size, and nothing outside the driver's
+    // buffer is read; bytes the frame did not bring read as whatever that buffer held.
     const bool driverBlock = message.wireSubcommand == 0x82 && message.length >= kDataB3Length64;
     const uint64_t address = driverBlock ? reader.u64() : 0;
     const size_t limit = static_cast<size_t>(std::max(m_pCAPIAccess->GetMaxLenB3Data(), 0));
@@ -172,6 +183,7 @@ bool CAPIB3Link::HandleDataB3Conf(const CapiMessage& message)
     if (reader.ranShort() || !ownsNCCI(ncci))
         return false;
     m_LastInfo = info;
+    m_dataProgress = now();
     if (!m_AckQueue.release(handle) && info == 0)
         m_LastInfo = kUnknownDataHandle;
     if (info == 0) {
@@ -276,6 +288,18 @@ bool CAPIB3Link::HandleFacConf(const CapiMessage& message)
     m_trace->write("HandleFacConf(): Info: 0x%04X, Selector: %u, len: %u\n%s\n", info, selector,
         static_cast<unsigned>(parameter.size()), services);
     return true;
+}
+
+void CAPIB3Link::checkTimeouts()
+{
+    if (m_AckQueue.empty() || !m_LinkConnected || now() - m_dataProgress < kDataConfirmLimit)
+        return;
+    if (m_trace)
+        m_trace->write("\n\n=> Datenfenster: %u Bloecke seit %u ms ohne DATA_B3_CONF, Ruf wird abgebaut",
+            static_cast<unsigned>(m_AckQueue.size()), static_cast<unsigned>(now() - m_dataProgress));
+    // The blocks stay in the queue: the driver may still read them until the B3 connection ends.
+    m_dataProgress = now();
+    DisconnectRequest(0);
 }
 
 void CAPIB3Link::VerarbeiteDTMF(const std::string& digits)

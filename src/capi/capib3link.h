@@ -17,6 +17,11 @@ namespace capi {
 // the block's address as a 64-bit value at offset 22.
 class CAPIB3Link : public CAPIB2Link {
 public:
+    // Blocks in flight that see no DATA_B3_CONF for this many milliseconds hold the window for
+    // good: the far side (or the driver) takes no more, and the call is released. A block of
+    // 2048 bytes takes a quarter of a second on a B channel.
+    static constexpr uint32_t kDataConfirmLimit = 10000;
+
     // `b3Protocol` 0xFF selects protocol 4.
     CAPIB3Link(CAPIAccess* access, int controller, uint8_t b3Protocol = 0);
     ~CAPIB3Link() override;
@@ -49,6 +54,9 @@ public:
     bool HandleResetB3Ind(const CapiMessage& message) override;
     bool HandleFacInd(const CapiMessage& message) override;
     bool HandleFacConf(const CapiMessage& message) override;
+    // Releases the call when its blocks in flight have waited kDataConfirmLimit for a
+    // confirmation, with a trace line; again after as long when that does not end it.
+    void checkTimeouts() override;
 
     // --- hooks ---
 
@@ -75,6 +83,9 @@ protected:
     bool m_disconnectingB3 = false;
     AckQueue m_AckQueue;
     uint16_t m_dataHandle = 0;
+    // The tick of the last sign of progress of the blocks in flight: the first of them sent,
+    // or a confirmation.
+    uint32_t m_dataProgress = 0;
 
     bool ownsNCCI(uint32_t ncci) const { return m_b3Connected && ncci == m_NCCI; }
 };

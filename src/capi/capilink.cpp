@@ -292,6 +292,12 @@ std::string_view digitsOf(const char* number)
     return std::string_view(number, strnlen(number, CAPILink::kMaxNumberDigits));
 }
 
+// What a number field holds: digits, '*', '#' and '+'.
+bool isNumberCharacter(uint8_t c)
+{
+    return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+';
+}
+
 // Copies at most `limit` bytes of outside digits into a text.
 std::string textOf(std::span<const uint8_t> bytes, size_t limit)
 {
@@ -452,6 +458,27 @@ void CAPILink::ConnectRequest(
     PutMessage(out.message);
 }
 
+std::string CAPILink::partyNumber(std::span<const uint8_t> digits, size_t limit)
+{
+    digits = digits.first(std::min(digits.size(), limit));
+    std::string number;
+    for (const uint8_t c : digits) {
+        if (isNumberCharacter(c))
+            number += static_cast<char>(c);
+    }
+    if (number.size() != digits.size() && m_trace) {
+        // In hexadecimal, so that a line end among the bytes cannot forge a line of the trace.
+        std::string bytes;
+        for (const uint8_t c : digits) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X ", c);
+            bytes += hex;
+        }
+        m_trace->write("--++--++ >> Rufnummer mit fremden Zeichen: %s", bytes.c_str());
+    }
+    return number;
+}
+
 void CAPILink::AuswertungConnectAdr(std::span<const uint8_t> content, std::string& number, std::string& info)
 {
     number = "<unbekannt>";
@@ -466,7 +493,7 @@ void CAPILink::AuswertungConnectAdr(std::span<const uint8_t> content, std::strin
         digits = kMaxNumberDigits;
     }
     const uint8_t typePlan = content[0];
-    number = textOf(content.subspan(1), digits);
+    number = partyNumber(content.subspan(1), digits);
     if (m_trace)
         m_trace->write("AuswertungConnectAdr(), bInfo = 0x%02X", typePlan);
 
@@ -536,12 +563,11 @@ bool CAPILink::HandleConnectInd(const CapiMessage& message)
         service = 2;
     const unsigned addService = 0;
 
-    std::string callingText;
-    if (calling.size() <= 2) {
+    std::string callingText = calling.size() > 2 ? partyNumber(calling.subspan(2), kMaxCallingDigits) : "";
+    if (callingText.empty()) {
         // No digits: a call from the analogue network (3.1 kHz audio) or a suppressed number.
         callingText = cip == 4 ? "<unbekannt>" : "<unbek.ISDN>";
     } else {
-        callingText = textOf(calling.subspan(2), kMaxCallingDigits);
         // An international number gets the international prefix the user would dial.
         if ((calling[0] & 0x70) == 0x10 && callingText.size() > 2) {
             if (callingText[0] != '0')

@@ -95,6 +95,12 @@ public:
     // Decodes a called or connected party number (the structure's content: the type/plan
     // octet and the digits) into the number and a text that describes its type and plan.
     void AuswertungConnectAdr(std::span<const uint8_t> content, std::string& number, std::string& info);
+    // A party number from the line as the program keeps it: of its first `limit` bytes, those a
+    // number field holds (digits, '*', '#', '+'). Any other byte (a line end, a separator of the
+    // program's files, a control byte, a '-' that a started program would read as an option)
+    // is dropped here, before the number is stored or passed on; the trace shows the bytes as
+    // they came.
+    std::string partyNumber(std::span<const uint8_t> digits, size_t limit);
 
     // --- message base ---
 
@@ -185,6 +191,9 @@ public:
     virtual void ManufacturerDaten(std::span<const uint8_t> data);
     // Called after every message this link took.
     virtual void MessageVerarbeitet() { }
+    // Called by the dispatcher on each of its rounds, before it fetches: a link looks after
+    // what it is waiting for from the far side, which may never come. Nothing in the base.
+    virtual void checkTimeouts() { }
 
 protected:
     bool m_active = false;

@@ -87,6 +87,8 @@ int StartLineCheck(CAPIAccess* access, LineCheckView& view)
 {
     if (running || !access || !access->isBound())
         return 0;
+    if (!view.open(2))
+        return 0;
     running = true;
     struct Reset {
         ~Reset() { running = false; }
@@ -107,7 +109,6 @@ int StartLineCheck(CAPIAccess* access, LineCheckView& view)
         line.link->ConnectRequest(kDummyNumber, 1, 0, nullptr, 0);
     }
 
-    view.open(2);
     view.setMainWindowEnabled(false);
     const int64_t start = seconds();
     uint32_t lastMark = platform::services().ticks->ticks();

@@ -11,7 +11,9 @@ class LineCheckView;
 // dispatching CAPI messages) until both links have a result, 4 seconds have passed or the
 // user closed the window; then waits for the user to close the window and clears both calls.
 //
-// 0 when a check is already running or the access is missing or not bound, else 1.
+// 0 when a check is already running or the access is missing or not bound, else 1. Without its
+// window the check would wait for ever for a user who cannot close it: it is not made then
+// (nothing is dialled) and gives no answer, 0.
 int StartLineCheck(CAPIAccess* access, LineCheckView& view);
 
 // Whether a line check is running now.

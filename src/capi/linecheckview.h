@@ -11,8 +11,8 @@ class LineCheckView {
 public:
     virtual ~LineCheckView() = default;
 
-    // Shows the window with `lines` empty progress lines.
-    virtual void open(int lines) = 0;
+    // Shows the window with `lines` empty progress lines; false when it cannot be shown.
+    virtual bool open(int lines) = 0;
     virtual void setMainWindowEnabled(bool enabled) = 0;
     // Extends the progress line `line` (0-based) by one mark.
     virtual void addProgressMark(int line) = 0;

@@ -57,6 +57,10 @@ void LinkChain::GetAndDisp()
         return;
     DispatchGuard guard;
 
+    // Every round, also one that finds no message: what a link waits for may never come.
+    for (CAPILink* waiting = head; waiting; waiting = waiting->next())
+        waiting->checkTimeouts();
+
     CAPILink* link = head;
     CAPIAccess* access = link->access();
     while (link) {

@@ -4,6 +4,7 @@
 #include "capi/capimessage.h"
 #include "capi/infotext.h"
 #include "platform/clock.h"
+#include "platform/filesystem.h"
 #include "platform/programdirectory.h"
 #include "platform/services.h"
 #include "platform/ticksource.h"
@@ -12,8 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <memory>
 
 namespace capi {
 
@@ -116,18 +116,12 @@ void TraceLog::writeHexLines(std::span<const uint8_t> bytes)
 void TraceLog::append(const char* data, size_t length) const
 {
     // Shared access: other programs may read the file meanwhile; a file that cannot be
-    // opened or created makes the entry disappear silently, as a diagnostic trace should.
-    const int fd = ::open(m_fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n <= 0)
-            break;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    ::close(fd);
+    // opened or created makes the entry disappear silently, as a diagnostic trace should. A
+    // link in the trace file's place is not followed: the trace goes where it is named, or
+    // nowhere.
+    const std::unique_ptr<platform::WritableFile> file = platform::fileSystem().openForAppend(m_fileName);
+    if (file)
+        file->write(std::as_bytes(std::span(data, length)));
 }
 
 const char* TraceLog::InfoText(uint16_t value)

@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "platform/stringtable.h"
 
+#include <array>
 #include <type_traits>
 #include <variant>
 
@@ -24,6 +25,12 @@ namespace {
 // String ids of the double-click messages.
 constexpr int StartFailedId = 1002; // Action "%s" could not be completed. ...
 constexpr int ProgramTitleId = 101;
+
+// The warning when the call list cannot be written: a first line that names the file, then the
+// lines the other data files' warnings end with.
+constexpr int CallListWarningId = 2432; // Emergency: The file Tarvolin.lis (call list)
+constexpr std::array<int, 3> WriteWarningRest = { 2401, 2402, 2403 };
+constexpr int ErrorCaptionId = 107;
 
 std::string text(int id)
 {
@@ -135,8 +142,14 @@ void CallCore::loadCallList()
 
 void CallCore::saveCallList()
 {
-    if (m_window != nullptr)
-        monitor::CallListFile::Save(callListFile(), m_window->callList());
+    if (m_window == nullptr || monitor::CallListFile::Save(callListFile(), m_window->callList()))
+        return;
+    // The calls of the session are in no file now: the user has to know.
+    std::string message = text(CallListWarningId);
+    for (int id : WriteWarningRest)
+        message += text(id);
+    m_window->messageBox(
+        message, text(ErrorCaptionId), platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
 }
 
 std::int32_t CallCore::announce(

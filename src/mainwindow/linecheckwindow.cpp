@@ -16,12 +16,13 @@ LineCheckWindow::~LineCheckWindow()
     close();
 }
 
-void LineCheckWindow::open(int lines)
+bool LineCheckWindow::open(int lines)
 {
     m_lines = lines;
     m_closed = false;
     m_host = m_view.openDialog(TemplateId, *this);
-    // Without its window the check still runs to its end; nobody can close it early then.
+    // Without its window (the resource library lacks the template) nobody could close it.
+    return m_host != nullptr;
 }
 
 void LineCheckWindow::setMainWindowEnabled(bool enabled)

@@ -30,7 +30,7 @@ public:
     ~LineCheckWindow() override;
 
     // capi::LineCheckView
-    void open(int lines) override;
+    bool open(int lines) override;
     void setMainWindowEnabled(bool enabled) override;
     void addProgressMark(int line) override;
     void showResult(int line, const std::string& text) override;

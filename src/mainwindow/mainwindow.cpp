@@ -811,6 +811,9 @@ void MainWindow::performQuit(QuitRequest request)
     if (request == QuitRequest::Exit)
         m_settings.markDirty();
     m_settings.Save(callerdata::Settings::AlsoDirectory::Yes);
+    // Written while the event loop still runs, so that a failure can be shown in a box; the
+    // window's end writes it once more with whatever came in meanwhile.
+    m_calls->saveCallList();
     withdrawWindow();
     removeKeyboardHook();
     if (request == QuitRequest::Close)
@@ -1088,10 +1091,19 @@ void MainWindow::waitForAnnouncement()
     if (m_waitingForAnnouncement)
         return;
     m_waitingForAnnouncement = true;
+    const uint32_t start = platform::services().ticks->ticks();
     for (;;) {
         monitor::MonitorLink* monitor = m_control.monitor();
         if (!monitor || !monitor->SendingAnnouncement())
             break;
+        // No announcement lasts this long: the far side takes no more, or the connection hangs.
+        // It is cleared, and its end comes in through the timer's polling like any other.
+        if (platform::services().ticks->ticks() - start >= AnnouncementWaitLimit) {
+            if (capi::TraceLog* trace = monitor->link().trace())
+                trace->write("\n** Ansage nach %u s abgebrochen", AnnouncementWaitLimit / 1000);
+            monitor->link().DisconnectRequest(0);
+            break;
+        }
         pollCapi();
         m_loop.processEvents();
     }

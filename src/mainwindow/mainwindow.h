@@ -74,6 +74,9 @@ public:
     static constexpr int TicksPerMinute = 400;
     // Number-column width of an empty list.
     static constexpr int DefaultNumberColumnWidth = 9;
+    // The wait for an announcement (or another B-channel connection of the monitor) ends after
+    // this many milliseconds, and the connection is cleared.
+    static constexpr uint32_t AnnouncementWaitLimit = 5 * 60 * 1000;
 
     // Messages of the window besides the commands.
     enum class TrayEvent { LeftButtonDown, LeftDoubleClick, RightButtonDown, Other };

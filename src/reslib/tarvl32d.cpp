@@ -228,6 +228,7 @@ constexpr StringEntry kStrings[] = {
     { 2413, "<?? ISDN>" },
     { 2430, "Notfall: Die Datei Tarvolin.nam (Rufnummer zu Name)" },
     { 2431, "Notfall: Die Datei Tarvolin.csv (Export)" },
+    { 2432, "Notfall: Die Datei Tarvolin.lis (Anrufliste)" },
     { 2435, " %d Eintr\xE4ge in die Datei Tarvolin.csv exportiert" },
     { 2436, "Import-CSV-Datei ausw\xE4hlen" },
     { 2437,

@@ -178,6 +178,7 @@ constexpr StringEntry kStrings[] = {
     { 2413, "<?? ISDN>" },
     { 2430, "Emergency: The file Tarvolin.nam (caller to name)" },
     { 2431, "Emergency: The file Tarvolin.csv (export)" },
+    { 2432, "Emergency: The file Tarvolin.lis (call list)" },
     { 2435, " %d records exported to file Tarvolin.csv" },
     { 2436, "Select Import-CSV-file" },
     { 2437, "Can not open/read Import-file %s" },

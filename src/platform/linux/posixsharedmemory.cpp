@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/mman.h> // shm_open, shm_unlink
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,12 +28,11 @@ PosixSharedMemory::PosixSharedMemory(std::string name, std::size_t size)
     if (usable && status.st_size < static_cast<off_t>(m_size))
         usable = ftruncate(fd, static_cast<off_t>(m_size)) == 0;
     if (usable) {
-        void* memory = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (memory != MAP_FAILED)
-            m_memory = static_cast<uint8_t*>(memory);
+        m_descriptor = fd;
+        return;
     }
     close(fd);
-    if (!m_memory && m_created) {
+    if (m_created) {
         shm_unlink(m_name.c_str());
         m_created = false;
     }
@@ -41,10 +40,33 @@ PosixSharedMemory::PosixSharedMemory(std::string name, std::size_t size)
 
 PosixSharedMemory::~PosixSharedMemory()
 {
-    if (m_memory)
-        munmap(m_memory, m_size);
+    if (m_descriptor >= 0)
+        close(m_descriptor);
     if (m_created)
         shm_unlink(m_name.c_str());
+}
+
+bool PosixSharedMemory::write(std::size_t offset, std::span<const std::uint8_t> bytes)
+{
+    if (m_descriptor < 0 || offset > m_size || bytes.size() > m_size - offset)
+        return false;
+    // Cut short by someone else: the readers expect the whole block.
+    struct stat status { };
+    if (fstat(m_descriptor, &status) != 0)
+        return false;
+    if (status.st_size < static_cast<off_t>(m_size)
+        && ftruncate(m_descriptor, static_cast<off_t>(m_size)) != 0)
+        return false;
+    while (!bytes.empty()) {
+        const ssize_t written = pwrite(m_descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        offset += static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 std::unique_ptr<SharedMemory> openSharedMemory(const std::string& name, std::size_t size)

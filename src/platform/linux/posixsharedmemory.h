@@ -23,16 +23,14 @@ public:
     PosixSharedMemory(const PosixSharedMemory&) = delete;
     PosixSharedMemory& operator=(const PosixSharedMemory&) = delete;
 
-    std::span<std::uint8_t> bytes() override
-    {
-        return m_memory ? std::span<std::uint8_t>(m_memory, m_size) : std::span<std::uint8_t>();
-    }
+    bool isOpen() const override { return m_descriptor >= 0; }
+    bool write(std::size_t offset, std::span<const std::uint8_t> bytes) override;
     bool created() const override { return m_created; }
 
 private:
     std::string m_name;
     std::size_t m_size;
-    std::uint8_t* m_memory = nullptr;
+    int m_descriptor = -1;
     bool m_created = false;
 };
 

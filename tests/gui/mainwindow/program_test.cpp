@@ -42,6 +42,45 @@ std::optional<uint32_t> runningMark()
     return platform::desktopServices().properties->value(platform::property::MainWindow);
 }
 
+// A directory that takes no new files while its files stay writable, for as long as the object
+// lives. Tests run as root in places, and root passes over the mode bits; the immutable
+// attribute (chattr +i) holds for root as well where the file system keeps it. Where neither
+// helps, takesNewFiles() stays true.
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(std::filesystem::path directory)
+        : m_directory(std::move(directory))
+    {
+        m_immutable = runTool({ "chattr", "+i", m_directory.string() }) == 0;
+        if (!m_immutable)
+            std::filesystem::permissions(m_directory,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec
+                    | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
+                    | std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    }
+    ~ReadOnlyDirectory()
+    {
+        if (m_immutable)
+            runTool({ "chattr", "-i", m_directory.string() });
+        std::filesystem::permissions(m_directory, std::filesystem::perms::owner_all);
+    }
+    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+
+    bool takesNewFiles() const
+    {
+        const auto probe = m_directory / "probe";
+        const bool made = std::ofstream(probe).is_open();
+        std::error_code ignored;
+        std::filesystem::remove(probe, ignored);
+        return made;
+    }
+
+private:
+    std::filesystem::path m_directory;
+    bool m_immutable = false;
+};
+
 } // namespace
 
 class ProgramGui : public MainWindowGui {
@@ -198,6 +237,50 @@ TEST_F(ProgramGui, AfterTheRouterRestartsTheNextCallIsAnsweredAndListed)
     const std::string trace = readFile(data / "Tarvolin.trc");
     EXPECT_NE(trace.find("$ CAPI-Verbindung verloren $"), std::string::npos);
     EXPECT_NE(trace.find("$ CAPI-Verbindung wieder da $"), std::string::npos);
+}
+
+TEST_F(ProgramGui, AtTheEndOfTheSessionAWarningGoesToTheTraceAndStandardErrorNotToABox)
+{
+    const auto data = dataDirectory("unwritable");
+    // The call list cannot be written: a directory stands in its file's place, which stops
+    // root as well.
+    std::filesystem::create_directory(data / "Tarvolin.lis");
+    auto program = start({ "debug" }, data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+
+    program->terminate();
+    EXPECT_EQ(program->wait(5s), 0);
+    const std::string warning
+        = "Emergency: The file Tarvolin.lis (call list) could not be written back to the harddisk.";
+    const std::string output = readFile(data / "output.txt");
+    EXPECT_NE(output.find(warning), std::string::npos) << output;
+    EXPECT_NE(readFile(data / "Tarvolin.trc").find(warning), std::string::npos);
+}
+
+TEST_F(ProgramGui, InADirectoryThatTakesNoNewFilesTheSessionsCallsAreKept)
+{
+    const auto data = dataDirectory("readonly");
+    ASSERT_TRUE(monitor::CallListFile::Save(data / "Tarvolin.lis", monitor::CallList {}));
+    auto program = start({}, data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+
+    ReadOnlyDirectory readOnly(data);
+    if (readOnly.takesNewFiles())
+        GTEST_SKIP() << "no way here to keep new files out of a directory";
+    ASSERT_TRUE(exchangeCommand(
+        { "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    ASSERT_TRUE(runUntil([&] { return inExchangeStatus("\"state\":\"ended\"") > 0; }, 10s))
+        << exchangeCommand({ "status" }).value_or("");
+
+    program->terminate();
+    EXPECT_EQ(program->wait(5s), 0);
+    monitor::CallList calls;
+    EXPECT_EQ(monitor::CallListFile::Load(
+                  data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls),
+        1u);
+    // Written over the old file, so nobody had to be warned.
+    const std::string output = readFile(data / "output.txt");
+    EXPECT_EQ(output.find("Emergency"), std::string::npos) << output;
 }
 
 TEST_F(ProgramGui, LanguageNeverChosenAndTheEnglishLibraryMissingEndsWithTheEnglishMessage)

@@ -102,7 +102,11 @@ public:
 // soon as the results are there.
 class ClosingView final : public LineCheckView {
 public:
-    void open(int lines) override { results.assign(static_cast<size_t>(lines), ""); }
+    bool open(int lines) override
+    {
+        results.assign(static_cast<size_t>(lines), "");
+        return true;
+    }
     void setMainWindowEnabled(bool) override { }
     void addProgressMark(int) override { ++marks; }
     void showResult(int line, const std::string& text) override

@@ -1,7 +1,9 @@
 #include "callerdata/linefile.h"
+#include "support/faultyfilesystem.h"
 #include "support/tempdir.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -20,6 +22,11 @@ std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+std::span<const std::byte> bytes(const std::string& text)
+{
+    return std::as_bytes(std::span(text));
 }
 
 // The lines a `while (ReadLine)` loop sees.
@@ -118,4 +125,89 @@ TEST(LineFile, OpenAndExistsRefuseWhatCannotBeRead)
     EXPECT_FALSE(file.ReadLine(line, 10));
     EXPECT_FALSE(file.Print("x"));
     EXPECT_FALSE(file.Write(std::string_view("x")));
+}
+
+TEST(LineFile, ReplaceWholeMakesItsTemporaryFileAnewWhateverStandsInItsPlace)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& temporary, const fs::path& elsewhere)> plant;
+    };
+    const Case cases[] = {
+        { "nothing", [](const fs::path&, const fs::path&) {} },
+        { "a file left by a crash",
+            [](const fs::path& temporary, const fs::path&) { writeFile(temporary, "half"); } },
+        { "a link to another file",
+            [](const fs::path& temporary, const fs::path& elsewhere) {
+                fs::create_symlink(elsewhere, temporary);
+            } },
+        { "a link to nothing",
+            [](const fs::path& temporary, const fs::path& elsewhere) {
+                fs::create_symlink(elsewhere.parent_path() / "missing", temporary);
+            } },
+        // It cannot be removed, so the file is written where it stands.
+        { "a directory",
+            [](const fs::path& temporary, const fs::path&) { fs::create_directory(temporary); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        fs::create_directory(dir / "other");
+        const fs::path target = dir / "Tarvolin.dat";
+        const fs::path temporary = dir / "Tarvolin.dat.new";
+        const fs::path elsewhere = dir / "other" / "precious";
+        writeFile(target, "old settings");
+        writeFile(elsewhere, "not yours");
+        c.plant(temporary, elsewhere);
+
+        EXPECT_TRUE(LineFile::ReplaceWhole(target, bytes("new settings")));
+        EXPECT_EQ(readFile(target), "new settings");
+        EXPECT_EQ(readFile(elsewhere), "not yours");
+        EXPECT_FALSE(fs::exists(dir / "other" / "missing"));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(temporary)));
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(temporary)));
+    }
+}
+
+TEST(LineFile, WithoutRoomForANewFileBesideItAWritableFileIsWrittenInPlace)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const fs::path target = dir / "Tarvolin.lis";
+    writeFile(target, "the calls of yesterday");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    const auto before = fs::status(target).permissions();
+
+    testsupport::FaultyFileSystem files;
+    files.directoriesReadOnly = true;
+    // Shorter than before: the rest is cut off; longer: the file grows.
+    for (const std::string& contents : { std::string("today"), std::string(5000, 'x') }) {
+        ASSERT_TRUE(LineFile::ReplaceWhole(target, bytes(contents)));
+        EXPECT_EQ(readFile(target), contents);
+    }
+    EXPECT_EQ(fs::status(target).permissions(), before);
+    EXPECT_FALSE(fs::exists(dir / "Tarvolin.lis.new"));
+
+    // A file that does not exist yet cannot be made at all.
+    EXPECT_FALSE(LineFile::ReplaceWhole(dir / "Tarvolin.dat", bytes("x")));
+    EXPECT_FALSE(fs::exists(dir / "Tarvolin.dat"));
+}
+
+TEST(LineFile, AFullDiskKeepsThePreviousFileWhole)
+{
+    namespace fs = std::filesystem;
+    for (const bool directoriesReadOnly : { false, true }) {
+        SCOPED_TRACE(directoriesReadOnly ? "written in place" : "through a new file");
+        testsupport::TempDir dir;
+        const fs::path target = dir / "Tarvolin.lis";
+        writeFile(target, "the calls of yesterday");
+
+        testsupport::FaultyFileSystem files;
+        files.directoriesReadOnly = directoriesReadOnly;
+        files.diskFull = true;
+        EXPECT_FALSE(LineFile::ReplaceWhole(target, bytes(std::string(5000, 'x'))));
+        EXPECT_EQ(readFile(target), "the calls of yesterday");
+        EXPECT_FALSE(fs::exists(dir / "Tarvolin.lis.new"));
+    }
 }

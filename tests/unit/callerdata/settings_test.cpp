@@ -704,6 +704,23 @@ TEST_F(SettingsTest, WriteFailureWarnsAndKeepsTheSettings)
     EXPECT_FALSE(std::filesystem::exists(dir / "Tarvolin.dat.new"));
 }
 
+TEST_F(SettingsTest, ALinkPlantedAsTheTemporaryFileLeadsNowhere)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "other");
+    std::ofstream(dir / "other" / "target", std::ios::binary) << "untouched";
+    fs::create_symlink(dir / "other" / "target", dir / "Tarvolin.dat.new");
+
+    auto settings = load();
+    settings->Language = 1;
+    settings->markDirty();
+    settings->Save(Settings::AlsoDirectory::No);
+    EXPECT_TRUE(services.messageBox.shown().empty());
+    EXPECT_EQ(load()->Language, 1);
+    EXPECT_EQ(readFile("other/target"), "untouched");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "Tarvolin.dat.new")));
+}
+
 TEST_F(SettingsTest, LineBreaksInValuesCannotStartRecordsOfTheirOwn)
 {
     auto settings = load();

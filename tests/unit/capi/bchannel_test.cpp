@@ -241,12 +241,23 @@ TEST_F(BChannelTest, WithOneB3LinkEveryBlockIsTaken)
 TEST_F(BChannelTest, ReceivedBlockLongerThanRegisteredIsHeldToTheBlockSize)
 {
     connect(link);
-    driver.deliverDataB3(
-        wireMessage(wire::DataB3, wire::Ind, 9, cat({ le32(kNcci), le32(0), le16(3000), le16(1), le16(0) })),
-        pattern(3000));
-    LinkChain::GetAndDisp();
-    EXPECT_EQ(link.receiveQueue().totalLength(), 2048u);
-    EXPECT_EQ(putsOf(wire::DataB3, wire::Resp).size(), 1u);
+    // The driver holds a block in a buffer of the registered 2048 bytes, whatever the length
+    // says and however much of the block arrived; nothing beyond that buffer is read.
+    struct Case {
+        uint16_t length;
+        size_t arrived;
+    };
+    const Case cases[] = { { 3000, 3000 }, { 3000, 4 }, { 0xFFFF, 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrived);
+        link.receiveQueue().clear();
+        driver.deliverDataB3(wireMessage(wire::DataB3, wire::Ind, 9,
+                                 cat({ le32(kNcci), le32(0), le16(c.length), le16(1), le16(0) })),
+            pattern(c.arrived));
+        LinkChain::GetAndDisp();
+        EXPECT_EQ(link.receiveQueue().totalLength(), 2048u);
+    }
+    EXPECT_EQ(putsOf(wire::DataB3, wire::Resp).size(), std::size(cases));
 }
 
 TEST_F(BChannelTest, AnAddressInAMessageTheDriverDidNotPrepareIsNeverRead)
@@ -258,6 +269,42 @@ TEST_F(BChannelTest, AnAddressInAMessageTheDriverDidNotPrepareIsNeverRead)
         cat({ le32(kNcci), le32(0), le16(2048), le16(1), le16(0), le32(0x00000056), le32(0x04000000) })));
     EXPECT_EQ(link.receiveQueue().totalLength(), 0u);
     EXPECT_EQ(link.afterReceive, 1);
+}
+
+TEST_F(BChannelTest, AFarSideThatStopsConfirmingIsReleasedAndTraced)
+{
+    connect(link);
+    link.queueSend(pattern(5000)); // three blocks in flight
+    auto releases = [&] { return putsOf(wire::Disconnect, wire::Req).size(); };
+    services.ticks.advance(CAPIB3Link::kDataConfirmLimit - 1);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 0u);
+
+    // A confirmation is progress: the wait starts again.
+    confirm(0);
+    services.ticks.advance(CAPIB3Link::kDataConfirmLimit - 1);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 0u);
+    services.ticks.advance(1);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 1u);
+    EXPECT_TRUE(traced("=> Datenfenster: 2 Bloecke seit 10000 ms ohne DATA_B3_CONF, Ruf wird abgebaut"));
+    EXPECT_EQ(link.unconfirmedBlocks(), 2u);
+
+    // Once per wait, not on every round; again when the call does not end.
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 1u);
+    services.ticks.advance(CAPIB3Link::kDataConfirmLimit);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), 2u);
+
+    // Its end frees the window, and nothing more is released.
+    dispatch(wireMessage(wire::DisconnectB3, wire::Ind, 11, cat({ le32(kNcci), le16(0), { 0 } })));
+    dispatch(wireMessage(wire::Disconnect, wire::Ind, 12, cat({ le32(kPlci), le16(0) })));
+    const size_t afterEnd = releases();
+    services.ticks.advance(CAPIB3Link::kDataConfirmLimit);
+    LinkChain::GetAndDisp();
+    EXPECT_EQ(releases(), afterEnd);
 }
 
 TEST_F(BChannelTest, EndOfTheB3ConnectionAlwaysClearsTheCall)

@@ -93,11 +93,14 @@ std::unique_ptr<capi::CapiLibrary> FakeCapiDriver::open(
 
 void FakeCapiDriver::deliver(std::vector<uint8_t> message)
 {
-    // A DATA_B3_IND always comes with its block, as long as the message says, behind the
-    // 64-bit pointer: the driver never hands out a pointer to nothing.
-    if (message.size() >= 22 && lengthField(message) >= 22 && message[4] == 0x86 && message[5] == 0x82) {
-        const size_t dataLength = static_cast<size_t>(message[16] | message[17] << 8);
-        deliverDataB3(std::move(message), std::vector<uint8_t>(dataLength, 0x55));
+    // A DATA_B3_IND comes in one frame with its block: what follows the message is the part
+    // of the block that arrived, whatever the message's data length says.
+    const size_t claimed = message.size() >= 2 ? lengthField(message) : 0;
+    if (message.size() >= 22 && claimed >= 22 && message[4] == 0x86 && message[5] == 0x82) {
+        const size_t end = std::min(claimed, message.size());
+        std::vector<uint8_t> arrived(message.begin() + static_cast<std::ptrdiff_t>(end), message.end());
+        message.resize(end);
+        deliverDataB3(std::move(message), std::move(arrived));
         return;
     }
     if (message.size() < 2)
@@ -184,12 +187,20 @@ unsigned FakeCapiDriver::capiGetMessage(unsigned applId, unsigned char** message
         return kQueueEmpty;
     Pending pending = std::move(self.m_inbox.front());
     self.m_inbox.pop_front();
-    // A buffer exactly as long as the message, so that any read past it is caught.
-    self.m_delivered = std::make_unique<uint8_t[]>(pending.message.size());
+    // A buffer exactly as long as the message, so that any read past it is caught. A
+    // DATA_B3_IND gets a buffer slot of the registered block size right behind it, as the Linux
+    // library keeps it: the bytes of the block that arrived, then zeros. The message's data
+    // length is passed on as the far side wrote it; the library says nothing of what arrived.
+    const bool dataBlock
+        = pending.message.size() >= 30 && pending.message[4] == 0x86 && pending.message[5] == 0x82;
+    const size_t slot
+        = dataBlock && !self.m_registrations.empty() ? self.m_registrations.back().maxBDataLen : 0;
+    self.m_delivered = std::make_unique<uint8_t[]>(pending.message.size() + slot);
     std::memcpy(self.m_delivered.get(), pending.message.data(), pending.message.size());
-    self.m_deliveredData = std::move(pending.data);
-    if (pending.message.size() >= 30 && pending.message[4] == 0x86 && pending.message[5] == 0x82) {
-        const auto pointer = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(self.m_deliveredData.data()));
+    if (dataBlock) {
+        uint8_t* const block = self.m_delivered.get() + pending.message.size();
+        std::copy_n(pending.data.begin(), std::min(pending.data.size(), slot), block);
+        const auto pointer = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block));
         for (int i = 0; i < 8; ++i)
             self.m_delivered[22 + static_cast<size_t>(i)] = static_cast<uint8_t>(pointer >> (8 * i));
     }

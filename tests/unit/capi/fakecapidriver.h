@@ -57,11 +57,14 @@ public:
 
     // --- messages to deliver ---
     // Queues a message in CAPI 2.0 numbering. The buffer handed out is exactly as long as
-    // the message's length field (padded with zeros when the bytes are fewer). A DATA_B3_IND
-    // of at least 22 bytes gets a block of the length it names, as from deliverDataB3.
+    // the message's length field (padded with zeros when the bytes are fewer). For a
+    // DATA_B3_IND of at least 22 bytes, the bytes behind its length field are the part of its
+    // block that arrived, as from deliverDataB3.
     void deliver(std::vector<uint8_t> message);
-    // Queues a DATA_B3_IND message and its data block; the block is put behind a 64-bit
-    // pointer at offset 22 as the Linux library does (the message is extended to 30 bytes).
+    // Queues a DATA_B3_IND message and the bytes of its block that arrived. As the Linux
+    // library does, the message is extended to 30 bytes and handed out with a buffer slot of
+    // the registered block size right behind it, pointed at by the 64-bit pointer at offset 22:
+    // the bytes that arrived (as many as the slot takes), then zeros.
     void deliverDataB3(std::vector<uint8_t> message, std::vector<uint8_t> data);
     size_t queued() const { return m_inbox.size(); }
 
@@ -122,7 +125,6 @@ private:
 
     std::deque<Pending> m_inbox;
     std::unique_ptr<uint8_t[]> m_delivered;
-    std::vector<uint8_t> m_deliveredData;
 
     std::vector<PutRecord> m_puts;
     std::vector<unsigned> m_released;

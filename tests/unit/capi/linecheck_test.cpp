@@ -20,11 +20,12 @@ public:
     {
     }
 
-    void open(int lines) override
+    bool open(int lines) override
     {
         opened = lines;
         marks.assign(static_cast<size_t>(lines), 0);
         results.assign(static_cast<size_t>(lines), "");
+        return true;
     }
     void setMainWindowEnabled(bool enabled) override { mainEnabled.push_back(enabled); }
     void addProgressMark(int line) override { ++marks.at(static_cast<size_t>(line)); }

@@ -244,6 +244,11 @@ TEST_F(SignallingTest, CallingNumberMarkersAndInternationalPrefix)
         { 1, number(0x11, "49", 0x80), "49" }, // two digits: no prefix
         { 1, number(0x21, "30123456", 0x80), "30123456" },
         { 1, number(0x21, thirtyFive, 0x80), "777777777777777777777777777777" }, // cut at 30
+        // Only what a number field holds is kept: no line ends, separators of the program's
+        // files, control bytes or option dashes reach the list, the files or a started program.
+        { 1, number(0x21, "301\r\n|2;3\x01\x7F\xE4", 0x80), "30123" },
+        { 1, number(0x21, "-rf 30", 0x80), "30" }, { 1, number(0x21, "*31#+49", 0x80), "*31#+49" },
+        { 1, number(0x21, "\r\n|", 0x80), "<unbek.ISDN>" }, // nothing left: no number
     };
     for (const auto& c : cases) {
         link.calls.clear();
@@ -253,6 +258,8 @@ TEST_F(SignallingTest, CallingNumberMarkersAndInternationalPrefix)
         dispatch(wireMessage(wire::Disconnect, wire::Ind, 1, cat({ le32(0x101), le16(0) })));
     }
     EXPECT_TRUE(traced("CAPI2.0, Tel: 004930123\n"));
+    // The bytes as they came stay in the trace.
+    EXPECT_TRUE(traced("--++--++ >> Rufnummer mit fremden Zeichen: 33 30 31 0D 0A 7C 32 3B 33 01 7F E4 "));
 
     // A calling number whose length runs past the end of the message is cut there.
     link.calls.clear();
@@ -281,6 +288,7 @@ TEST_F(SignallingTest, ServiceAndCalledNumberDecoding)
             "?)" },
         { 16, number(0x91, ""), 1, "<internat.Nr>", " internat. Nr ISDN Nr" },
         { 4, { 0 }, 1, "<unbekannt>", " --" },
+        { 1, number(0x81, "55\r\n|51"), 1, "5551", " unbek. Nr ISDN Nr" },
     };
     for (const auto& c : cases) {
         link.calls.clear();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -137,6 +138,28 @@ TEST_F(TraceLogTest, AFileThatCannotBeOpenedMakesWritesDoNothing)
     TraceLog trace(dir / "missing-directory" / "trace.txt");
     trace.write("lost");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing-directory"));
+}
+
+TEST_F(TraceLogTest, ALinkInThePlaceOfTheTraceFileIsNotFollowed)
+{
+    std::filesystem::create_directory(dir / "other");
+    const auto target = dir / "other" / "target";
+    for (const bool targetExists : { true, false }) {
+        SCOPED_TRACE(targetExists ? "to a file" : "to nothing");
+        std::filesystem::remove(file);
+        std::filesystem::remove(target);
+        if (targetExists)
+            std::ofstream(target) << "untouched";
+        std::filesystem::create_symlink(target, file);
+
+        TraceLog trace(file);
+        trace.write("caller 0301234567");
+        EXPECT_EQ(std::filesystem::exists(target), targetExists);
+        if (targetExists) {
+            EXPECT_EQ(readFile(target), "untouched");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(file));
+    }
 }
 
 TEST_F(TraceLogTest, DefaultFileIsInTheProgramDirectory)

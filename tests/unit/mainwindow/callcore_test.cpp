@@ -112,6 +112,24 @@ TEST_F(CallCoreTest, KnownCallerIsListedCountedAndKeptPendingForTheRejectKey)
     EXPECT_EQ(view.status[2510], "2 Calls");
 }
 
+TEST_F(CallCoreTest, ANumberWithBytesNoNumberHoldsIsListedAndKeptWithoutThem)
+{
+    settings->directory().AddOrReplace(calltest::entry("0301234567", "Hanse GmbH"));
+    start();
+
+    call(0x0101, "3012\r\n|34;567");
+    ASSERT_EQ(view.lines.size(), 1u);
+    EXPECT_EQ(view.lines[0], "0301234567->5551   \tHanse GmbH         \t10:00 11.03.");
+    hangUp(0x0101);
+
+    window->destroy();
+    monitor::CallList stored;
+    ASSERT_EQ(monitor::CallListFile::Load(
+                  dir / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(1), stored),
+        1u);
+    EXPECT_EQ(stored.at(0).callerNumber(), "0301234567");
+}
+
 TEST_F(CallCoreTest, UnknownGermanCallerShowsThePlace)
 {
     settings->Language = 0;
@@ -206,6 +224,37 @@ TEST_F(CallCoreTest, CallListSurvivesARestartWithTheChosenCalls)
     EXPECT_NE(window->callList().at(1).directoryEntry(settings->directory()), nullptr);
     EXPECT_EQ(view.status[2510], "1 Call");
     EXPECT_TRUE(view.menuItems[command::DeleteLine].enabled);
+}
+
+TEST_F(CallCoreTest, ACallListThatCannotBeWrittenIsReported)
+{
+    services.strings.set(2432, "Emergency: The file Tarvolin.lis (call list)");
+    services.strings.set(2401, " could not be written back to the harddisk.\n");
+    services.strings.set(2402, "Check your filesystem (e.g. use 'ScanDisk').");
+    services.strings.set(2403, " Is the file write protected ?");
+    services.strings.set(107, "Errormessage Tarvolin");
+    const std::string warning
+        = "Emergency: The file Tarvolin.lis (call list) could not be written back to the "
+          "harddisk.\nCheck your filesystem (e.g. use 'ScanDisk'). Is the file write protected ?";
+    // Something that is not a file stands in the call list's place.
+    std::filesystem::create_directory(dir / "Tarvolin.lis");
+    start();
+    call(0x0101, "301234567");
+    hangUp(0x0101);
+    services.messageBox.clear();
+
+    // Exit: shown while the event loop still runs.
+    window->command(command::Exit);
+    EXPECT_EQ(view.quits, 1);
+    ASSERT_EQ(services.messageBox.shown().size(), 1u);
+    EXPECT_EQ(services.messageBox.shown()[0].text, warning);
+    EXPECT_EQ(services.messageBox.shown()[0].caption, "Errormessage Tarvolin");
+    EXPECT_EQ(services.messageBox.shown()[0].icon, platform::MessageIcon::Exclamation);
+
+    // The end of the window (and of a session) says it again.
+    window->destroy();
+    ASSERT_EQ(services.messageBox.shown().size(), 2u);
+    EXPECT_EQ(services.messageBox.shown()[1].text, warning);
 }
 
 TEST_F(CallCoreTest, EmptyCallListFileLeavesTheListCommandsOff)

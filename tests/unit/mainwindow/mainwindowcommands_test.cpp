@@ -1,7 +1,10 @@
 // The commands of the main window, its window messages, and quitting.
 
+#include "capi/capiaccess.h"
+#include "capi/linecheck.h"
 #include "dialogs/eazmaskdialog.h"
 #include "dialogs/numberviewdialog.h"
+#include "mainwindow/linecheckwindow.h"
 #include "monitor/commandids.h"
 #include "unit/mainwindow/mainwindowfixture.h"
 #include "unit/mainwindow/recordingsubsystems.h"
@@ -137,6 +140,21 @@ TEST_F(MainWindowCommands, TheLineCheckWindowShowsProgressThenTheResultOfEachCha
     EXPECT_EQ(secondResult, "#2502"); // free
     EXPECT_EQ(button, "#2500");
     EXPECT_LE(firstProgress.size(), 2u);
+}
+
+TEST_F(MainWindowCommands, WithoutItsTemplateTheLineCheckGivesNoAnswerInsteadOfWaitingForEver)
+{
+    create();
+    FakeMainWindowView bare; // no resource library, so no dialog template 800
+    mainwindow::LineCheckWindow lineCheck(bare, loop);
+    const std::unique_ptr<capi::CAPIAccess> access = window->control().registerTemporarily();
+    ASSERT_NE(access, nullptr);
+    driver.clearPuts();
+
+    EXPECT_EQ(capi::StartLineCheck(access.get(), lineCheck), 0);
+    EXPECT_EQ(bare.dialogsOpened, std::vector<int> { 800 });
+    EXPECT_TRUE(putsOf(Connect, Req).empty());
+    EXPECT_FALSE(capi::lineCheckRunning());
 }
 
 TEST_F(MainWindowCommands, AResetThatCannotRegisterAgainSaysSoAndKeepsTrying)
@@ -395,6 +413,17 @@ TEST_F(MainWindowCommands, TheWaitForAnAnnouncementDispatchesUntilItIsSent)
     window->command(command::WaitForAnnouncement);
     EXPECT_EQ(loop.eventsProcessed, 3);
     EXPECT_EQ(driver.waitCalls() - before, 3);
+}
+
+TEST_F(MainWindowCommands, TheWaitForAnAnnouncementEndsAfterFiveMinutesAndClearsTheCall)
+{
+    create(pendingFactory());
+    incomingCall(0x301, "301234567");
+    pending->sending = true; // and it never ends
+    loop.onProcessEvents = [&] { services.ticks.advance(60 * 1000); };
+    window->command(command::WaitForAnnouncement);
+    EXPECT_EQ(loop.eventsProcessed, 5);
+    EXPECT_EQ(putsOf(capitest::wire::Disconnect, Req).size(), 1u);
 }
 
 TEST_F(MainWindowCommands, TheBusyToneCommandClearsTheHeldCall)

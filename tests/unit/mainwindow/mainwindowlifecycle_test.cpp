@@ -7,7 +7,9 @@
 #include "unit/mainwindow/recordingsubsystems.h"
 
 #include <algorithm>
+#include <array>
 #include <fcntl.h>
+#include <limits>
 #include <sys/mman.h>
 
 namespace {
@@ -136,7 +138,8 @@ TEST_F(MainWindowLifecycle, AnExistingSharedMemoryIsOpenedAndNarrowedButAForeign
         platform::PosixSharedMemory data(name, mainwindow::MainWindow::SharedMemorySize);
         ASSERT_TRUE(data.isOpen());
         EXPECT_FALSE(data.created());
-        data.bytes()[511] = 0x5A; // the whole 512 bytes are there
+        const std::array<uint8_t, 1> last { 0x5A };
+        EXPECT_TRUE(data.write(511, last)); // the whole 512 bytes are there
         struct stat status { };
         ASSERT_EQ(fstat(fd, &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -163,6 +166,33 @@ TEST_F(MainWindowLifecycle, ShutdownReleasesEverythingInOrder)
     EXPECT_EQ(driver.released(), std::vector<unsigned> { 1 });
     EXPECT_FALSE(properties.value("hTarvolinWnd32"));
     EXPECT_EQ(hookCalls(), (std::vector<HookCall> { { 0, 0 } }));
+}
+
+TEST_F(MainWindowLifecycle, TheSharedMemoryIsWrittenWhateverAnotherProgramDidToItsSize)
+{
+    const std::string name = options.sharedMemoryName;
+    platform::PosixSharedMemory data(name, mainwindow::MainWindow::SharedMemorySize);
+    ASSERT_TRUE(data.isOpen());
+    const std::array<uint8_t, 4> number { '0', '3', '0', 0 };
+    ASSERT_TRUE(data.write(0, number));
+
+    // Another program of the user cuts the block short; a write into a mapping of it would end
+    // this process with SIGBUS.
+    const int fd = shm_open(name.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    EXPECT_TRUE(data.write(500, number));
+    struct stat status { };
+    ASSERT_EQ(fstat(fd, &status), 0);
+    EXPECT_EQ(status.st_size, 512);
+    std::array<uint8_t, 4> read {};
+    EXPECT_EQ(pread(fd, read.data(), read.size(), 500), 4);
+    EXPECT_EQ(read, number);
+    close(fd);
+
+    // Nothing is written beyond the block.
+    EXPECT_FALSE(data.write(510, number));
+    EXPECT_FALSE(data.write(std::numeric_limits<size_t>::max(), number));
 }
 
 TEST_F(MainWindowLifecycle, ACopyBesideTheFirstLeavesTheFirstsMarkInPlace)

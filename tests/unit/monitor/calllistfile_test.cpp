@@ -2,6 +2,7 @@
 #include "callerdata/settings.h"
 #include "monitor/calllistfile.h"
 #include "support/fakescreen.h"
+#include "support/faultyfilesystem.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 #include "unit/monitor/calltestsupport.h"
@@ -300,11 +301,14 @@ TEST_F(CallListFileTest, AFailedSaveKeepsThePreviousFile)
     ASSERT_TRUE(CallListFile::Save(file(), list));
     const Bytes before = readFile(file());
 
-    // The place of the temporary file is taken by a directory, so nothing can be written.
-    std::filesystem::create_directory(dir / "Tarvolin.lis.new");
-    list.Append(call("2", 2));
-    EXPECT_FALSE(CallListFile::Save(file(), list));
-    EXPECT_EQ(readFile(file()), before);
+    // The disk is full, so nothing can be written.
+    {
+        testsupport::FaultyFileSystem files;
+        files.diskFull = true;
+        list.Append(call("2", 2));
+        EXPECT_FALSE(CallListFile::Save(file(), list));
+        EXPECT_EQ(readFile(file()), before);
+    }
 
     EXPECT_FALSE(CallListFile::Save(dir / "no such directory" / "Tarvolin.lis", list));
 }

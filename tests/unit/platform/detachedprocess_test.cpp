@@ -30,6 +30,11 @@ TEST(CommandWordsTest, SplitsLikeAShellWithoutOne)
         { "log $R", "1 2; rm -rf / \"x' $(id)", { "log", "1 2; rm -rf / \"x' $(id)" } },
         { "log \"<$R>\"", "a b", { "log", "<a b>" } },
         { "", "1", {} },
+        // A value that would stand as an option of its own refuses the whole command; inside a
+        // word it is only text.
+        { "prog $R", "-rf", {} },
+        { "prog '$R'", "--help", {} },
+        { "prog --to=$R x", "-1", { "prog", "--to=-1", "x" } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(base::commandWords(c.line, "$R", c.value), c.words) << c.line;
