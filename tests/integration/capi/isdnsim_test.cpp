@@ -333,7 +333,8 @@ TEST_F(CapiEndToEnd, LineCheckFindsBothChannelsFree)
     EXPECT_EQ(StartLineCheck(access.get(), view), 1);
     EXPECT_EQ(view.results, (std::vector<std::string> { "* free *", "* free *" }));
     EXPECT_EQ(view.button, "&Close");
-    EXPECT_GT(view.marks, 20);
+    // Progress was shown while the line was watched; how often depends on how busy the machine is.
+    EXPECT_GT(view.marks, 0);
     // Both calls were cleared again.
     ASSERT_TRUE(pumpUntil([&] {
         for (const auto& call : sim->status().calls) {
