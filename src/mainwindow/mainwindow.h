@@ -58,12 +58,12 @@ public:
     // stays readable without a message (a connection the router closed), which is then left to
     // the timer's polling until the next tick instead of being answered in a busy loop.
     static constexpr int MaxCapiSignalsPerTick = 20;
-    // After the CAPI connection is lost, registering again is tried every second for the first
-    // few tries (a router that is away refuses at once, so a try costs next to nothing, and a
-    // short outage ends unnoticed), then after twice the previous wait, up to this many
-    // milliseconds between tries.
+    // After the CAPI connection is lost, registering again is tried every second for about a
+    // minute, as long as a router takes to restart (one that is away refuses at once, so a try
+    // costs next to nothing), then after twice the previous wait, up to this many milliseconds
+    // between tries.
     static constexpr uint32_t FirstReconnectDelay = 1000;
-    static constexpr int QuickReconnectTries = 10;
+    static constexpr int QuickReconnectTries = 60;
     static constexpr uint32_t LongestReconnectDelay = 10000;
     // The connection is looked at every this many ticks (about a second) besides whenever its
     // descriptor reports.

@@ -55,18 +55,18 @@ TEST_F(MainWindowRecovery, ALostConnectionIsShownReleasedAndRegisteredAgainWithG
     EXPECT_EQ(view.lines, (std::vector<std::string> { "a call", "wait" }));
     EXPECT_EQ(view.trayTip, "wait");
 
-    // Ten tries a second apart, then after 2, 4, 8 and then every 10 seconds.
+    // A minute of tries a second apart, then after 2, 4, 8 and then every 10 seconds.
     const int before = driver.installedChecks();
     uint32_t previous = services.ticks.ticks();
     std::vector<uint32_t> waits;
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= 65; ++i) {
         const uint32_t at = tickUntilDriverCheck(before + i);
         waits.push_back((at - previous + 75) / 1000 * 1000);
         previous = at;
     }
-    EXPECT_EQ(waits,
-        (std::vector<uint32_t> {
-            1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 2000, 4000, 8000, 10000, 10000 }));
+    std::vector<uint32_t> expected(60, 1000);
+    expected.insert(expected.end(), { 2000, 4000, 8000, 10000, 10000 });
+    EXPECT_EQ(waits, expected);
     EXPECT_EQ(waitingLines(), 1u);
 
     // The router is back: the next try registers, listens and takes the line away.
