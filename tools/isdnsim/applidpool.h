@@ -8,7 +8,8 @@
 
 namespace isdnsim {
 
-// Hands out CAPI application ids, lowest free first, starting at 1.
+// Hands out CAPI application ids from 1 to HighestId: machine-wide, the one given back longest
+// ago first; within a pool of its own, the lowest free one.
 //
 // libcapi20 keeps the ids of every registered application of the machine in one shared memory
 // table, as if all of them were registered at one controller; a real router indeed hands out
@@ -36,6 +37,8 @@ public:
     static std::string defaultDirectory();
 
 private:
+    std::string lockPath(uint16_t id) const;
+
     std::string m_directory;
     std::set<uint16_t> m_claimed;
     std::map<uint16_t, int> m_locks;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace isdnsim;
 
@@ -18,9 +19,28 @@ TEST(ApplIdPoolTest, PoolsSharingADirectoryNeverHandOutTheSameId)
     EXPECT_EQ(first.claim(), 1);
     EXPECT_EQ(second.claim(), 2) << "id 1 is held by the other simulator";
     EXPECT_EQ(first.claim(), 3);
+}
+
+TEST(ApplIdPoolTest, AnIdGivenBackComesAgainOnlyAfterEveryOther)
+{
+    // A client of an exchange that went away releases its id late, and its release would clear
+    // the library's entry of the next holder: a freed id waits as long as it can.
+    testsupport::TempDir dir;
+    const std::string shared = (dir / "applids").string();
+    ApplIdPool first(shared);
+    ApplIdPool second(shared);
+    EXPECT_EQ(first.claim(), 1);
     first.release(1);
-    EXPECT_EQ(second.claim(), 1);
-    EXPECT_EQ(first.claim(), 4);
+    EXPECT_EQ(second.claim(), 2);
+    second.release(2);
+    std::vector<uint16_t> handedOut;
+    for (uint16_t i = 3; i <= ApplIdPool::HighestId; ++i)
+        handedOut.push_back(first.claim().value_or(0));
+    EXPECT_EQ(handedOut.front(), 3);
+    EXPECT_EQ(handedOut.back(), ApplIdPool::HighestId);
+    EXPECT_EQ(second.claim(), 1) << "the longest free";
+    EXPECT_EQ(second.claim(), 2);
+    EXPECT_EQ(second.claim(), std::nullopt) << "every id is held";
 }
 
 TEST(ApplIdPoolTest, DirectoryOthersCanWriteIsNotTrusted)
