@@ -28,8 +28,10 @@ ApplIdPool::ApplIdPool(std::string directory)
 
 ApplIdPool::~ApplIdPool()
 {
-    for (const auto& [id, fd] : m_locks)
+    for (const auto& [id, fd] : m_locks) {
+        ::futimens(fd, nullptr);
         ::close(fd);
+    }
 }
 
 std::optional<uint16_t> ApplIdPool::claim()
@@ -66,7 +68,7 @@ std::optional<uint16_t> ApplIdPool::claim()
             ::close(fd);
             continue;
         }
-        // The file's time says when the id was last handed out.
+        // The file's time says when the id was last handed out or given back.
         ::futimens(fd, nullptr);
         m_locks[id] = fd;
         m_claimed.insert(id);
@@ -84,6 +86,7 @@ void ApplIdPool::release(uint16_t id)
 {
     m_claimed.erase(id);
     if (auto lock = m_locks.find(id); lock != m_locks.end()) {
+        ::futimens(lock->second, nullptr);
         ::close(lock->second);
         m_locks.erase(lock);
     }

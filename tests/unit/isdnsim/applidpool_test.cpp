@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace isdnsim;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -41,6 +43,14 @@ TEST(ApplIdPoolTest, AnIdGivenBackComesAgainOnlyAfterEveryOther)
     EXPECT_EQ(second.claim(), 1) << "the longest free";
     EXPECT_EQ(second.claim(), 2);
     EXPECT_EQ(second.claim(), std::nullopt) << "every id is held";
+
+    // What counts is when an id was given back, not when it was handed out: id 3, held since
+    // long, given back after id 4, comes after it.
+    first.release(4);
+    std::this_thread::sleep_for(20ms); // past the file system's clock granularity
+    first.release(3);
+    EXPECT_EQ(second.claim(), 4);
+    EXPECT_EQ(second.claim(), 3);
 }
 
 TEST(ApplIdPoolTest, DirectoryOthersCanWriteIsNotTrusted)
