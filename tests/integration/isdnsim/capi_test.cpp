@@ -98,14 +98,20 @@ TEST_F(CapiTest, RegistersReadsTheProfileAndListens)
     EXPECT_NE(first.id(), second.id());
     first.listen(0x1FFF03FF, 0x3F);
 
+    // The exchange lists its applications by id; which of the two got the lower one is the id
+    // pool's business.
     const auto status = sim->status();
     ASSERT_EQ(status.applications.size(), 2u);
-    EXPECT_EQ(status.applications[0].id, first.id());
-    ASSERT_EQ(status.applications[0].listens.size(), 1u);
-    EXPECT_EQ(status.applications[0].listens[0].infoMask, 0x3Fu);
-    EXPECT_EQ(status.applications[0].listens[0].cipMask, 0x1FFF03FFu);
-    EXPECT_EQ(status.applications[1].maxB3Blocks, 7);
-    EXPECT_EQ(status.applications[1].maxB3BlockSize, 1024);
+    const bool firstIsFirst = status.applications[0].id == first.id();
+    const auto& listening = status.applications[firstIsFirst ? 0 : 1];
+    const auto& other = status.applications[firstIsFirst ? 1 : 0];
+    EXPECT_EQ(listening.id, first.id());
+    EXPECT_EQ(other.id, second.id());
+    ASSERT_EQ(listening.listens.size(), 1u);
+    EXPECT_EQ(listening.listens[0].infoMask, 0x3Fu);
+    EXPECT_EQ(listening.listens[0].cipMask, 0x1FFF03FFu);
+    EXPECT_EQ(other.maxB3Blocks, 7);
+    EXPECT_EQ(other.maxB3BlockSize, 1024);
 }
 
 TEST_F(CapiTest, IgnoredCallRingsOnUntilTheCallerHangsUp)
