@@ -37,6 +37,33 @@ size_t inExchangeStatus(const std::string& text)
     return count;
 }
 
+// Places a call from `from` that rings for a second, and waits until the program has answered
+// it and it has ended. The exchange's status keeps ended calls, so only new ones count.
+::testing::AssertionResult answeredAndEnded(const std::string& from)
+{
+    const std::string alerted = "\"alerted\":true";
+    const std::string ended = "\"state\":\"ended\"";
+    const size_t alertedBefore = inExchangeStatus(alerted);
+    const size_t endedBefore = inExchangeStatus(ended);
+    if (!exchangeCommand({ "call", "--from", from, "--to", "5551", "--cip", "16", "--ring-seconds", "1" }))
+        return ::testing::AssertionFailure() << "the exchange placed no call from " << from;
+    if (!runUntil(
+            [&] { return inExchangeStatus(alerted) > alertedBefore && inExchangeStatus(ended) > endedBefore; },
+            10s))
+        return ::testing::AssertionFailure()
+            << "the call from " << from << " was not answered and ended: "
+            << exchangeCommand({ "status" }).value_or("");
+    return ::testing::AssertionSuccess();
+}
+
+// The calls tarvol32 left in its call list file (the last ten).
+monitor::CallList savedCalls(const std::filesystem::path& data)
+{
+    monitor::CallList calls;
+    monitor::CallListFile::Load(data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls);
+    return calls;
+}
+
 std::optional<uint32_t> runningMark()
 {
     return platform::desktopServices().properties->value(platform::property::MainWindow);
@@ -162,28 +189,14 @@ TEST_F(ProgramGui, CallsAtTheExchangeAreListedNamedAndKeptInTheCallList)
 
     // One call after the other: each is answered as the settings say (kept alerting while the
     // reject key may still take it) and rings until the caller gives up.
-    const std::string alerted = "\"alerted\":true";
-    const std::string ended = "\"state\":\"ended\"";
-    for (const char* from : { "301234567", "201123456" }) {
-        const size_t alertedBefore = inExchangeStatus(alerted);
-        const size_t endedBefore = inExchangeStatus(ended);
-        ASSERT_TRUE(exchangeCommand(
-            { "call", "--from", from, "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
-        ASSERT_TRUE(runUntil(
-            [&] {
-                return inExchangeStatus(alerted) > alertedBefore && inExchangeStatus(ended) > endedBefore;
-            },
-            10s))
-            << from << exchangeCommand({ "status" }).value_or("");
-    }
+    for (const char* from : { "301234567", "201123456" })
+        ASSERT_TRUE(answeredAndEnded(from));
 
     // The end of the session writes the call list.
     program->terminate();
     EXPECT_EQ(program->wait(20s), 0);
-    monitor::CallList calls;
-    ASSERT_EQ(monitor::CallListFile::Load(
-                  data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls),
-        2u);
+    const monitor::CallList calls = savedCalls(data);
+    ASSERT_EQ(calls.count(), 2u);
     EXPECT_EQ(calls.at(0).callerName(), "Hanse GmbH");
     EXPECT_EQ(calls.at(0).displayNumber(), "0301234567");
     EXPECT_EQ(calls.at(1).callerName(), "<Essen>");
@@ -196,24 +209,18 @@ TEST_F(ProgramGui, AfterTheRouterRestartsTheNextCallIsAnsweredAndListed)
     auto program = start({ "debug" }, data);
     ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
 
-    const std::string alerted = "\"alerted\":true";
-    const std::string ended = "\"state\":\"ended\"";
     for (const auto pause : { 2s, 30s }) {
         GuiEnvironment::stopExchange();
         runFor(pause);
         GuiEnvironment::startExchange();
         ASSERT_TRUE(runUntil([] { return listening(); }, 15s))
             << "after a pause of " << pause.count() << " s";
-
-        ASSERT_TRUE(exchangeCommand(
-            { "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
-        ASSERT_TRUE(
-            runUntil([&] { return inExchangeStatus(alerted) > 0 && inExchangeStatus(ended) > 0; }, 10s))
-            << exchangeCommand({ "status" }).value_or("");
+        ASSERT_TRUE(answeredAndEnded("301234567"));
     }
 
     // The exchange goes away while a call rings: the call stays in the list, and the next one
     // after the return is answered too.
+    const std::string alerted = "\"alerted\":true";
     const size_t alertedBefore = inExchangeStatus(alerted);
     ASSERT_TRUE(exchangeCommand(
         { "call", "--from", "307654321", "--to", "5551", "--cip", "16", "--ring-seconds", "60" }));
@@ -222,17 +229,12 @@ TEST_F(ProgramGui, AfterTheRouterRestartsTheNextCallIsAnsweredAndListed)
     runFor(2s);
     GuiEnvironment::startExchange();
     ASSERT_TRUE(runUntil([] { return listening(); }, 15s));
-    ASSERT_TRUE(exchangeCommand(
-        { "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
-    ASSERT_TRUE(runUntil([&] { return inExchangeStatus(alerted) > 0 && inExchangeStatus(ended) > 0; }, 10s))
-        << exchangeCommand({ "status" }).value_or("");
+    ASSERT_TRUE(answeredAndEnded("301234567"));
 
     program->terminate();
     EXPECT_EQ(program->wait(20s), 0);
-    monitor::CallList calls;
-    ASSERT_EQ(monitor::CallListFile::Load(
-                  data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls),
-        4u);
+    const monitor::CallList calls = savedCalls(data);
+    ASSERT_EQ(calls.count(), 4u);
     EXPECT_EQ(calls.at(2).displayNumber(), "0307654321");
     const std::string trace = readFile(data / "Tarvolin.trc");
     EXPECT_NE(trace.find("$ CAPI-Verbindung verloren $"), std::string::npos);
@@ -267,17 +269,11 @@ TEST_F(ProgramGui, InADirectoryThatTakesNoNewFilesTheSessionsCallsAreKept)
     ReadOnlyDirectory readOnly(data);
     if (readOnly.takesNewFiles())
         GTEST_SKIP() << "no way here to keep new files out of a directory";
-    ASSERT_TRUE(exchangeCommand(
-        { "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
-    ASSERT_TRUE(runUntil([&] { return inExchangeStatus("\"state\":\"ended\"") > 0; }, 10s))
-        << exchangeCommand({ "status" }).value_or("");
+    ASSERT_TRUE(answeredAndEnded("301234567"));
 
     program->terminate();
     EXPECT_EQ(program->wait(5s), 0);
-    monitor::CallList calls;
-    EXPECT_EQ(monitor::CallListFile::Load(
-                  data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls),
-        1u);
+    EXPECT_EQ(savedCalls(data).count(), 1u);
     // Written over the old file, so nobody had to be warned.
     const std::string output = readFile(data / "output.txt");
     EXPECT_EQ(output.find("Emergency"), std::string::npos) << output;
