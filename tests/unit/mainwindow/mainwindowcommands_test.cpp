@@ -23,7 +23,23 @@ using capitest::wire::Req;
 using platform::MessageAnswer;
 namespace command = command;
 
-class MainWindowCommands : public MainWindowFixture { };
+class MainWindowCommands : public MainWindowFixture {
+protected:
+    // The network refuses the line check's first dummy call as a controller error, once both
+    // are out, and leaves the second unanswered.
+    void refuseTheFirstDummyCall()
+    {
+        const auto requests = putsOf(Connect, Req);
+        if (dummyCallRefused || requests.size() != 2)
+            return;
+        dummyCallRefused = true;
+        const uint16_t number = static_cast<uint16_t>(requests[0][6] | requests[0][7] << 8);
+        driver.deliver(
+            capitest::wireMessage(Connect, Conf, number, capitest::cat({ le32(0x0101), le16(0x2003) })));
+    }
+
+    bool dummyCallRefused = false;
+};
 
 TEST_F(MainWindowCommands, DeactivateReleasesTheRegistrationAndActivateRegistersAgain)
 {
@@ -76,16 +92,9 @@ TEST_F(MainWindowCommands, ResetCapiReleasesTheRegistrationChecksTheLineAndRegis
     // The user watches the check window: the network refuses the first dummy call as a
     // controller error and leaves the second unanswered; once both lines show their result
     // the user closes the window.
-    bool answered = false;
     loop.onProcessEvents = [&] {
         services.clock.advance(1);
-        const auto requests = putsOf(Connect, Req);
-        if (!answered && requests.size() == 2) {
-            answered = true;
-            const uint16_t number = static_cast<uint16_t>(requests[0][6] | requests[0][7] << 8);
-            driver.deliver(
-                capitest::wireMessage(Connect, Conf, number, capitest::cat({ le32(0x0101), le16(0x2003) })));
-        }
+        refuseTheFirstDummyCall();
         if (view.openHost && view.openHost->text(804) == "#2502")
             view.openHost->click(2);
     };
@@ -116,17 +125,10 @@ TEST_F(MainWindowCommands, TheLineCheckWindowShowsProgressThenTheResultOfEachCha
     std::string firstResult;
     std::string secondResult;
     std::string button;
-    bool answered = false;
     loop.onProcessEvents = [&] {
         services.ticks.advance(140);
         services.clock.advance(1);
-        const auto requests = putsOf(Connect, Req);
-        if (!answered && requests.size() == 2) {
-            answered = true;
-            const uint16_t number = static_cast<uint16_t>(requests[0][6] | requests[0][7] << 8);
-            driver.deliver(
-                capitest::wireMessage(Connect, Conf, number, capitest::cat({ le32(0x0101), le16(0x2003) })));
-        }
+        refuseTheFirstDummyCall();
         if (view.openHost && !view.openHost->text(804).empty()) {
             firstProgress = view.openHost->text(801);
             firstResult = view.openHost->text(802);
