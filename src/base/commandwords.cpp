@@ -1,24 +1,55 @@
 #include "base/commandwords.h"
 
+#include <optional>
+
 namespace base {
 
-std::vector<std::string> commandWords(
-    std::string_view commandLine, std::string_view token, std::string_view value)
+namespace {
+
+// Where the first occurrence of each token stands in the line; a token that overlaps one found
+// before it is not replaced there.
+std::vector<std::optional<std::size_t>> tokenPositions(
+    std::string_view commandLine, std::span<const CommandToken> tokens)
 {
-    const size_t tokenAt = token.empty() ? std::string_view::npos : commandLine.find(token);
+    std::vector<std::optional<std::size_t>> positions;
+    for (const CommandToken& token : tokens) {
+        std::optional<std::size_t> at;
+        if (!token.token.empty()) {
+            if (const std::size_t found = commandLine.find(token.token); found != std::string_view::npos)
+                at = found;
+        }
+        for (std::size_t other = 0; at && other < positions.size(); ++other) {
+            const auto& taken = positions[other];
+            if (taken && *at < *taken + tokens[other].token.size() && *taken < *at + token.token.size())
+                at.reset();
+        }
+        positions.push_back(at);
+    }
+    return positions;
+}
+
+} // namespace
+
+std::vector<std::string> commandWords(std::string_view commandLine, std::span<const CommandToken> tokens)
+{
+    const std::vector<std::optional<std::size_t>> positions = tokenPositions(commandLine, tokens);
     std::vector<std::string> words;
     std::string word;
     bool inWord = false;
     char quote = '\0';
-    for (size_t i = 0; i < commandLine.size(); ++i) {
-        if (i == tokenAt) {
+    for (std::size_t i = 0; i < commandLine.size(); ++i) {
+        std::size_t tokenIndex = 0;
+        while (tokenIndex < tokens.size() && positions[tokenIndex] != i)
+            ++tokenIndex;
+        if (tokenIndex < tokens.size()) {
+            const CommandToken& token = tokens[tokenIndex];
             // A value that would begin a word with a dash would be read as an option of the
             // program: the command is refused rather than changed.
-            if (word.empty() && value.starts_with('-'))
+            if (word.empty() && token.value.starts_with('-'))
                 return {};
-            word += value;
+            word += token.value;
             inWord = true;
-            i += token.size() - 1;
+            i += token.token.size() - 1;
             continue;
         }
         const char c = commandLine[i];

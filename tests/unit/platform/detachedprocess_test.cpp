@@ -40,6 +40,15 @@ TEST(CommandWordsTest, SplitsLikeAShellWithoutOne)
         EXPECT_EQ(base::commandWords(c.line, "$R", c.value), c.words) << c.line;
 }
 
+TEST(CommandWordsTest, EachTokenStandsForItsValueOnceAndValuesAreNotScannedAgain)
+{
+    const base::CommandToken tokens[] = { { "$R", "0201" }, { "$M", "25" }, { "$D", "1" }, { "$N", "Kurt $R; $M" } };
+    EXPECT_EQ(base::commandWords("log $N --from=$R $M $D $R", tokens),
+        (Words { "log", "Kurt $R; $M", "--from=0201", "25", "1", "$R" }));
+    const base::CommandToken dash[] = { { "$R", "1" }, { "$N", "-x" } };
+    EXPECT_TRUE(base::commandWords("log $R $N", dash).empty());
+}
+
 TEST(DetachedProcessTest, StartsTheProgramWithItsWordsAndReportsWhatCannotStart)
 {
     testsupport::TempDir dir;
