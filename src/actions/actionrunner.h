@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/ringsettings.h"
 #include "actions/timedreject.h"
 
 #include <optional>
@@ -10,6 +11,8 @@ struct CallRecord;
 
 namespace actions {
 
+class ActionHost;
+
 // The user's action list with its ringing options and sounds, as the main window and the call
 // announcing reach it: loaded when the window is created, dropped at shutdown, run for every
 // announced call.
@@ -17,9 +20,12 @@ class ActionRunner {
 public:
     virtual ~ActionRunner() = default;
 
-    virtual void load() = 0;
+    // Loads the list; `host` is the window the actions dial through, until unload().
+    virtual void load(ActionHost& host) = 0;
     virtual void unload() = 0;
-    // Runs the rules that match the call.
+    // How calls ring, as the list keeps it (its defaults before it is loaded).
+    virtual const RingSettings& ringSettings() const = 0;
+    // Runs the rule that matches the call.
     virtual void run(const callerdata::CallRecord& call) = 0;
     // The timed call reject, while it is active.
     virtual std::optional<TimedReject> timedReject() const = 0;
@@ -27,14 +33,18 @@ public:
     virtual void muteCd() = 0;
 };
 
-// The program without an action list: no rule runs and nothing is muted.
+// The program without an action list: no rule runs, nothing is muted, calls ring as by default.
 class NoActions final : public ActionRunner {
 public:
-    void load() override { }
+    void load(ActionHost&) override { }
     void unload() override { }
+    const RingSettings& ringSettings() const override { return m_ring; }
     void run(const callerdata::CallRecord&) override { }
     std::optional<TimedReject> timedReject() const override { return std::nullopt; }
     void muteCd() override { }
+
+private:
+    RingSettings m_ring;
 };
 
 } // namespace actions

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "actions/callactions.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "mainwindow/callcore.h"
@@ -11,6 +12,7 @@
 #include "monitor/monitorcontrol.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
+#include "platform/linux/alsasoundplayer.h"
 #include "platform/linux/detachedprocess.h"
 #include "platform/linux/socketconnectionprobe.h"
 #include "platform/linux/x11connection.h"
@@ -129,8 +131,10 @@ int Program::run()
         // The subsystems the window and its call side hand work to. Those not built yet are
         // their null objects; each later part replaces one here.
         platform::DetachedProcess launcher;
+        platform::AlsaSoundPlayer sound(loop);
+        actions::CallActions callActions(platform::programDirectory(), launcher, sound);
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { none.actions, none.notifier, none.dialOut, none.network,
+        const mainwindow::Subsystems parts { callActions, none.notifier, none.dialOut, none.network,
             none.cdLookup, launcher };
 
         // The call handling comes before the window that uses it, and goes after it.

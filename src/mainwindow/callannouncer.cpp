@@ -13,8 +13,11 @@
 #include "monitor/commandids.h"
 #include "monitor/monitorstate.h"
 #include "notelib/notelibrary.h"
+#include "notify/calldatablock.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
+#include "platform/sharedmemory.h"
+#include "platform/windowcommandsender.h"
 
 namespace mainwindow {
 
@@ -28,7 +31,7 @@ char upper(char c)
 } // namespace
 
 CallAnnouncer::CallAnnouncer(MainWindow& window, MainWindowView& view, callerdata::Settings& settings,
-    CallDisplay& display, ExtraDisplay& extra, const ExtraDisplayOptions& extraOptions, Subsystems parts,
+    CallDisplay& display, ExtraDisplay& extra, ExtraDisplayOptions& extraOptions, Subsystems parts,
     monitor::CallMonitorHost& host)
     : m_window(window)
     , m_view(view)
@@ -38,6 +41,7 @@ CallAnnouncer::CallAnnouncer(MainWindow& window, MainWindowView& view, callerdat
     , m_extraOptions(extraOptions)
     , m_parts(parts)
     , m_host(host)
+    , m_tell(window.eventLoop().queue([this] { tellPending(); }))
 {
 }
 
@@ -109,7 +113,7 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
     if (const auto timed = m_parts.actions.timedReject();
         timed && TimedRejectMatches(timed->pattern, call.calledNumber())) {
         decision = 1;
-        if ((ringFlags & TimedRejectFileFlag) != 0 && timed->announcement && monitor != nullptr)
+        if ((ringFlags & actions::RingSettings::TimedRejectFile) != 0 && timed->announcement && monitor != nullptr)
             monitor->AnnouncementFile = *timed->announcement;
     }
 
@@ -140,11 +144,11 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
     m_window.callAnnounced();
 
     // 9. The CD player falls silent for a telephone call.
-    if ((ringFlags & MuteCdFlag) != 0 && call.Service <= 1)
+    if ((ringFlags & actions::RingSettings::MuteCd) != 0 && call.Service <= 1)
         m_parts.actions.muteCd();
 
     // 10. The PC speaker: once per tick for 1 to 3 ticks, or a burst at once.
-    switch (ringFlags & BeepMask) {
+    switch (ringFlags & actions::RingSettings::BeepMask) {
     case 4:
         m_window.ring().beepCount = 1;
         break;
@@ -179,7 +183,7 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
     m_parts.network.passOn(call, msn);
 
     // 13. Nothing more for a call without a number when so configured, or while deactivated.
-    if ((ringFlags & SilentWithoutNumberFlag) != 0 && !call.hasNumber())
+    if ((ringFlags & actions::RingSettings::SilentWithoutNumber) != 0 && !call.hasNumber())
         return decision;
     if (m_window.deactivated())
         return decision;
@@ -188,7 +192,7 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
     m_display.selectLast();
     m_display.showStatus();
     m_view.setTrayTip(m_display.trayTip());
-    if ((ringFlags & EndScreenSaverFlag) != 0)
+    if ((ringFlags & actions::RingSettings::EndScreenSaver) != 0)
         m_parts.notifier.endScreenSaver();
 
     // 15. The window comes forward as configured.
@@ -199,21 +203,42 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
     if (m_window.ringOptions().ScrollLockFlash != 0)
         m_window.ring().ledFlasher = true;
 
-    // 17. The action list.
-    m_parts.actions.run(call);
-
-    // 18. The extra display.
-    if ((msn == nullptr || (msn->Attributes & callerdata::MsnEntry::NotInExtraDisplay) == 0)
-        && m_extraOptions.ExtraDisplaySize != 0)
-        m_extra.showCall(call, m_display.format(), monitor::CallBuilder::UnknownNameText(m_settings));
-
-    // 19. Other programs.
-    m_parts.notifier.notify(call, entry);
+    // 17.-19. The action, the extra display and other programs, once the call is answered.
+    m_pending.push_back({ call, msn == nullptr || (msn->Attributes & callerdata::MsnEntry::NotInExtraDisplay) == 0 });
+    m_tell->post();
 
     // 20. An unknown caller is looked up on the directory CD.
     if (cdLookupWanted(call))
         m_window.post(Command { command::CdLookup, 0, call });
     return decision;
+}
+
+void CallAnnouncer::tellPending()
+{
+    while (!m_pending.empty()) {
+        const Pending pending = m_pending.front();
+        m_pending.pop_front();
+        const callerdata::CallRecord& call = pending.call;
+
+        // 17. The action list.
+        m_parts.actions.run(call);
+
+        // 18. The extra display, in the size and looks the action list keeps.
+        m_extraOptions.applyLooks(m_parts.actions.ringSettings());
+        if (pending.extraDisplay && m_extraOptions.ExtraDisplaySize != 0)
+            m_extra.showCall(call, m_display.format(), monitor::CallBuilder::UnknownNameText(m_settings));
+
+        // 19. Other programs: the shared block and its receiver window, then the rest. Without
+        // the block nobody is sent the command that points to it.
+        const callerdata::CallerEntry* entry = call.directoryEntry(m_settings.directory());
+        if (platform::SharedMemory* block = m_window.sharedData(); block != nullptr && block->isOpen()) {
+            const auto bytes = notify::CallDataBlock::Fill(call, entry);
+            if (block->write(0, bytes) && platform::desktopServices().commands != nullptr)
+                platform::desktopServices().commands->sendToTitle(
+                    notify::CallDataBlock::ReceiverTitle, notify::CallDataBlock::ReceiverCommand, 0);
+        }
+        m_parts.notifier.notify(call, entry);
+    }
 }
 
 } // namespace mainwindow

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "callerdata/callrecord.h"
 #include "mainwindow/subsystems.h"
+#include "platform/eventloop.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,22 +32,18 @@ struct ExtraDisplayOptions;
 // Announces a built call, in a fixed order: the timed reject may still decide it; the call is
 // appended to the list and shown, written to the history, and the ringing starts; it goes to
 // the note program and the network; then (unless the call has no number and the options say
-// so, or the monitor is deactivated) the window comes forward, the animation and the actions
-// run, the extra display shows the caller, other programs are told, and an unknown caller is
-// queued for a directory CD lookup.
+// so, or the monitor is deactivated) the window comes forward and the animation runs, and an
+// unknown caller is queued for a directory CD lookup. The action, the extra display and the
+// telling of other programs follow once the monitor has answered the call: starting a program,
+// opening a window or finding another program's window takes longer than the exchange should
+// wait.
 class CallAnnouncer {
 public:
-    // Ring flags of the action list's options.
-    static constexpr std::uint32_t BeepMask = 0x003C;
-    static constexpr std::uint32_t EndScreenSaverFlag = 0x0040;
-    static constexpr std::uint32_t SilentWithoutNumberFlag = 0x0080;
-    static constexpr std::uint32_t MuteCdFlag = 0x0100;
-    static constexpr std::uint32_t TimedRejectFileFlag = 0x2000;
     // The beeps value 16 sounds this many beeps at once.
     static constexpr int BeepBurst = 30;
 
     CallAnnouncer(MainWindow& window, MainWindowView& view, callerdata::Settings& settings,
-        CallDisplay& display, ExtraDisplay& extra, const ExtraDisplayOptions& extraOptions, Subsystems parts,
+        CallDisplay& display, ExtraDisplay& extra, ExtraDisplayOptions& extraOptions, Subsystems parts,
         monitor::CallMonitorHost& host);
 
     // Announces `call`, the current call, for the own number `msn` (or none) with the reject
@@ -63,7 +63,14 @@ public:
     static std::string ServiceText(std::uint16_t service);
 
 private:
+    // A call whose action, extra display and other programs are still to come.
+    struct Pending {
+        callerdata::CallRecord call;
+        bool extraDisplay = false;
+    };
+
     void raiseWindow();
+    void tellPending();
     bool cdLookupWanted(const callerdata::CallRecord& call) const;
 
     MainWindow& m_window;
@@ -71,9 +78,11 @@ private:
     callerdata::Settings& m_settings;
     CallDisplay& m_display;
     ExtraDisplay& m_extra;
-    const ExtraDisplayOptions& m_extraOptions;
+    ExtraDisplayOptions& m_extraOptions;
     Subsystems m_parts;
     monitor::CallMonitorHost& m_host;
+    std::deque<Pending> m_pending;
+    std::unique_ptr<platform::EventLoop::Queue> m_tell;
 };
 
 } // namespace mainwindow

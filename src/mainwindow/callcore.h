@@ -53,7 +53,6 @@ public:
     void attach(MainWindow& window);
 
     // --- parts of later pieces of the program ---
-    ExtraDisplayOptions& extraDisplayOptions() { return m_extraOptions; }
     // The window of the extra display; without one the display is not shown.
     void setExtraDisplayView(ExtraDisplayView* view);
     void setNoteLibrary(std::unique_ptr<notelib::NoteLibrary> library);

@@ -14,6 +14,16 @@ BitmapPlacement BitmapPlacement::For(int bitmapWidth, int bitmapHeight, int clie
     return { false, bitmapWidth, bitmapHeight };
 }
 
+void ExtraDisplayOptions::applyLooks(const actions::RingSettings& ring)
+{
+    ExtraDisplaySize = ring.ExtraDisplaySize;
+    ExtraBackground = static_cast<Background>(ring.ExtraBackground);
+    ExtraBackColour = ring.ExtraBackColour;
+    ExtraTextColour = ring.ExtraTextColour;
+    ExtraBitmap = ring.ExtraBitmap;
+    ExtraFont = ring.ExtraFont;
+}
+
 ExtraDisplay::ExtraDisplay(ExtraDisplayView& view, const ExtraDisplayOptions& options)
     : m_view(&view)
     , m_options(options)

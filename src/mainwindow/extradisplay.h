@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/ringsettings.h"
 #include "callerdata/logfont.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ struct ExtraDisplayOptions {
     bool noCaption = false;
     // Shown only while the ringing animation runs, then closed.
     bool onlyDuringAnimation = false;
+
+    // Takes the size, background, colours, bitmap and font the action list keeps.
+    void applyLooks(const actions::RingSettings& ring);
 };
 
 // What the extra display window shows: the caller's number line and name, in the size and with

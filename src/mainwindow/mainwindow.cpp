@@ -192,7 +192,8 @@ void MainWindow::create()
     m_view.setListFont(m_settings.ListFont);
     showCallCount();
 
-    m_parts.actions.load();
+    m_parts.actions.load(m_actionHost);
+    m_ringOptions = m_parts.actions.ringSettings();
     m_callList.Clear();
 
     m_view.setAlwaysOnTop(m_settings.AlwaysOnTop != 0);
@@ -628,7 +629,7 @@ void MainWindow::ringCounterTick()
     if (m_ring.RingCounter <= 0)
         return;
     const int before = m_ring.RingCounter--;
-    if ((m_ringOptions.RingFlags & RingOptions::ContinueWhileRinging) && before == 1 && m_ring.ringing
+    if ((m_ringOptions.RingFlags & actions::RingSettings::ContinueWhileRinging) && before == 1 && m_ring.ringing
         && callUnanswered())
         m_ring.RingCounter = 4;
     const bool ended = m_ring.RingCounter == 0;

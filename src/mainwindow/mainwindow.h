@@ -4,6 +4,7 @@
 #include "mainwindow/command.h"
 #include "mainwindow/ringstate.h"
 #include "mainwindow/subsystems.h"
+#include "mainwindow/windowactionhost.h"
 #include "monitor/calllist.h"
 #include "monitor/lookupqueue.h"
 #include "monitor/monitorcontrol.h"
@@ -162,6 +163,8 @@ public:
     void command(const Command& command);
     // Queues a command; it runs after the current event, with the value it carries.
     void post(Command command);
+    // The program's event loop, for the parts of the window that wait on it.
+    platform::EventLoop& eventLoop() { return m_loop; }
     void post(int id, intptr_t lParam = 0) { post(Command { id, lParam, {} }); }
     // The commands posted and not run yet, oldest first.
     const std::deque<Command>& postedCommands() const { return m_posted; }
@@ -189,7 +192,7 @@ public:
     // --- state ---
 
     RingState& ring() { return m_ring; }
-    RingOptions& ringOptions() { return m_ringOptions; }
+    actions::RingSettings& ringOptions() { return m_ringOptions; }
     monitor::CallList& callList() { return m_callList; }
     monitor::LookupQueue& lookupQueue() { return m_lookupQueue; }
     monitor::MonitorControl& control() { return m_control; }
@@ -287,7 +290,8 @@ private:
     bool m_hotKeyRegistered = false;
 
     RingState m_ring;
-    RingOptions m_ringOptions;
+    actions::RingSettings m_ringOptions;
+    WindowActionHost m_actionHost { *this, m_view };
     int m_ledToggles = 0;
 
     net::NetworkRole m_networkRole = net::NetworkRole::None;

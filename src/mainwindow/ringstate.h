@@ -30,22 +30,4 @@ struct RingState {
     bool windowsCollected = false;
 };
 
-// The ring-signalling choices that the action list keeps (its file Tarvolin.Act), with their
-// defaults; the action list replaces them when it is loaded.
-struct RingOptions {
-    // While the window is iconic: 0 let the icon flash, 1 restore the window, 2 restore it and
-    // return to the tray after the animation.
-    int32_t IconCallMode = 2;
-    int32_t ColourAction = 1;
-    int32_t ListFlash = 0;
-    int32_t ScrollLockFlash = 0;
-    int32_t AllWindowsFlash = 0;
-    // Length of the ringing animation in ticks of 150 ms.
-    int32_t AnimationTicks = 24;
-    // 0x0001: the animation continues as long as the call rings.
-    uint32_t RingFlags = 0;
-
-    static constexpr uint32_t ContinueWhileRinging = 0x0001;
-};
-
 } // namespace mainwindow

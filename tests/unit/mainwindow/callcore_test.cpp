@@ -406,6 +406,7 @@ TEST_F(CallCoreTest, AnnouncingFollowsTheRingingOptionsAndHandsTheCallOn)
     view.hidden = true;
     call(0x0101, "301234567");
     hangUp(0x0101);
+    loop.runPosted(); // the action and other programs follow the answer
     EXPECT_EQ(window->ring().beepCount, 2);
     EXPECT_TRUE(window->ring().ledFlasher);
     EXPECT_TRUE(window->ring().raisedForCall);
@@ -423,6 +424,7 @@ TEST_F(CallCoreTest, AnnouncingFollowsTheRingingOptionsAndHandsTheCallOn)
     const int beepsBefore = view.beeps;
     call(0x0102, "201123456");
     hangUp(0x0102);
+    loop.runPosted();
     EXPECT_EQ(view.beeps - beepsBefore, 30);
     EXPECT_FALSE(view.hidden);
     EXPECT_EQ(notifiedWithEntry.back(), false);
@@ -434,6 +436,7 @@ TEST_F(CallCoreTest, AnnouncingFollowsTheRingingOptionsAndHandsTheCallOn)
     settings->TelIncludesNoNumber = 0;
     call(0x0103, std::vector<uint8_t> { 0 }, 4);
     hangUp(0x0103);
+    loop.runPosted();
     EXPECT_EQ(window->callList().count(), 3u);
     EXPECT_EQ(history.size(), 2u); // the call without number is not in the history
     EXPECT_EQ(parts.network.passed, 3);
@@ -475,12 +478,13 @@ TEST_F(CallCoreTest, OwnNumberAttributesKeepTheCallFromTheExtraDisplayAndTheNote
     auto* noteCalls = &notes->calls;
     start();
     core->setExtraDisplayView(&extra);
-    core->extraDisplayOptions().ExtraDisplaySize = 2;
+    parts.actions.ring.ExtraDisplaySize = 2; // as the action list keeps it
     core->setNoteLibrary(std::move(notes));
     core->startNotes(); // the window enables the library as the settings ask
 
     call(0x0101, "301234567");
     hangUp(0x0101);
+    loop.runPosted();
     EXPECT_TRUE(extra.shown.empty());
     EXPECT_EQ(std::count_if(noteCalls->begin(), noteCalls->end(),
                   [](const std::string& c) { return c.rfind("RCOCallInd", 0) == 0; }),
@@ -491,6 +495,7 @@ TEST_F(CallCoreTest, OwnNumberAttributesKeepTheCallFromTheExtraDisplayAndTheNote
     settings->msnEntries().Add(&msn);
     call(0x0102, "301234567");
     hangUp(0x0102);
+    loop.runPosted();
     EXPECT_EQ(extra.shown, std::vector<std::string> { "Hanse GmbH" });
     EXPECT_EQ(noteCalls->back(), "RCOCallInd 0301234567|5551|Hanse GmbH|TEL");
 }

@@ -284,7 +284,7 @@ TEST_F(MainWindowTimer, WithContinueWhileRingingTheAnimationRunsOnUntilTheCallIs
     create(pendingFactory());
     incomingCall(0x201, "301234567");
     window->callAnnounced();
-    window->ringOptions().RingFlags = mainwindow::RingOptions::ContinueWhileRinging;
+    window->ringOptions().RingFlags = actions::RingSettings::ContinueWhileRinging;
     window->ring().RingCounter = 2;
     tick(2);
     EXPECT_EQ(window->ring().RingCounter, 4);

@@ -19,7 +19,8 @@ struct RecordingSubsystems {
             : log(shared)
         {
         }
-        void load() override { log.push_back("actions load"); }
+        void load(actions::ActionHost&) override { log.push_back("actions load"); }
+        const actions::RingSettings& ringSettings() const override { return ring; }
         void unload() override { log.push_back("actions"); }
         void run(const callerdata::CallRecord& call) override { ran.push_back(call); }
         std::optional<actions::TimedReject> timedReject() const override { return timed; }
@@ -27,6 +28,7 @@ struct RecordingSubsystems {
         std::vector<std::string>& log;
         std::vector<callerdata::CallRecord> ran;
         std::optional<actions::TimedReject> timed;
+        actions::RingSettings ring;
     } actions { log };
 
     struct Network final : net::NetworkPeer {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "actions/actionhost.h"
+
+namespace mainwindow {
+
+class MainWindow;
+class MainWindowView;
+
+// The main window as the action list reaches it: a number to dial is posted as the dial command,
+// carrying the number; a message about a failed action first brings the window forward.
+class WindowActionHost final : public actions::ActionHost {
+public:
+    WindowActionHost(MainWindow& window, MainWindowView& view)
+        : m_window(window)
+        , m_view(view)
+    {
+    }
+
+    void dial(const std::string& number) override;
+    void showWindow() override;
+
+private:
+    MainWindow& m_window;
+    MainWindowView& m_view;
+};
+
+} // namespace mainwindow

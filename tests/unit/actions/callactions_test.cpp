@@ -1,0 +1,164 @@
+#include "actions/actionhost.h"
+#include "actions/actionlistfile.h"
+#include "actions/callactions.h"
+#include "callerdata/callrecord.h"
+#include "platform/programlauncher.h"
+#include "platform/soundplayer.h"
+#include "support/scopedservices.h"
+#include "support/tempdir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+using actions::CallActions;
+
+namespace {
+
+struct Launcher final : platform::ProgramLauncher {
+    bool start(const std::vector<std::string>& words) override
+    {
+        started.push_back(words);
+        return starts && !words.empty();
+    }
+    std::vector<std::vector<std::string>> started;
+    bool starts = true;
+};
+
+struct Sound final : platform::SoundPlayer {
+    bool play(const std::filesystem::path& file) override
+    {
+        played.push_back(file);
+        return plays;
+    }
+    void stop() override { }
+    void setFailureHandler(std::function<void(const std::string&)> handler) override { onFailure = std::move(handler); }
+    std::vector<std::filesystem::path> played;
+    std::function<void(const std::string&)> onFailure;
+    bool plays = true;
+};
+
+struct Host final : actions::ActionHost {
+    void dial(const std::string& number) override { dialled.push_back(number); }
+    void showWindow() override { ++shown; }
+    std::vector<std::string> dialled;
+    int shown = 0;
+};
+
+class CallActionsTest : public ::testing::Test {
+protected:
+    CallActionsTest()
+    {
+        services.strings.set(1001, "<other calls>");
+        services.strings.set(2412, "<unknown>");
+        services.strings.set(2413, "<?? ISDN>");
+        services.strings.set(1031, "<rejected>");
+        services.strings.set(1002, "Action \"%s\" could not be completed. Please check the access-path.");
+    }
+
+    void writeActions(const std::string& text)
+    {
+        std::ofstream(dir / "Tarvolin.Act", std::ios::binary) << text;
+    }
+
+    std::string readActions() const
+    {
+        std::ifstream in(dir / "Tarvolin.Act", std::ios::binary);
+        return { std::istreambuf_iterator<char>(in), {} };
+    }
+
+    static callerdata::CallRecord call(const char* number, const char* name, const char* called = "25")
+    {
+        callerdata::CallRecord record = callerdata::CallRecord::Cleared();
+        record.setCallerNumber(number);
+        record.setCallerName(name);
+        record.setCalledNumber(called);
+        record.Service = 1;
+        return record;
+    }
+
+    testsupport::ScopedServices services;
+    testsupport::TempDir dir;
+    Launcher launcher;
+    Sound sound;
+    Host host;
+    CallActions actions { dir.path(), launcher, sound };
+};
+
+TEST_F(CallActionsTest, AProgramGetsTheCallsDataAsWholeWordsWhateverTheNameHolds)
+{
+    writeActions("# 2 0 1 0 24 0 0 0 0\r\n"
+                 "<other calls>||0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n<rejected>||0|0\r\n"
+                 "0201*|/usr/bin/notify-caller --name $N $R '$M' $D|0|0\r\n");
+    actions.load(host);
+    actions.run(call("0201123456", "x\"; rm -rf ~; \" 'a b'"));
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0],
+        (std::vector<std::string> { "/usr/bin/notify-caller", "--name", "x\"; rm -rf ~; \" 'a b'", "0201123456",
+            "25", "1" }));
+    EXPECT_TRUE(services.messageBox.shown().empty());
+}
+
+TEST_F(CallActionsTest, SoundsDialsAndNothingByTheirCommands)
+{
+    writeActions("<other calls>|*|0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n<rejected>||0|0\r\n"
+                 "0201*|Klingel.WAV|0|0\r\n"
+                 "0301*|/tmp/sounds/$R.wav|0|0\r\n"
+                 "0401*|?0221 987|0|0\r\n");
+    actions.load(host);
+    actions.run(call("0201123456", "a"));
+    actions.run(call("0301123456", "b"));
+    actions.run(call("0401123456", "c"));
+    actions.run(call("0501123456", "d")); // rule 0 says "*": nothing at all
+    EXPECT_EQ(sound.played,
+        (std::vector<std::filesystem::path> { dir / "Klingel.WAV", "/tmp/sounds/0301123456.wav" }));
+    EXPECT_EQ(host.dialled, std::vector<std::string> { "0221 987" });
+    EXPECT_TRUE(launcher.started.empty());
+}
+
+TEST_F(CallActionsTest, AnActionThatCannotRunIsReportedUnlessTheUserSaidNot)
+{
+    writeActions("<other calls>|no-such-program $R|0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n"
+                 "<rejected>||0|0\r\n0201*|gone.wav|0|0\r\n");
+    actions.load(host);
+    launcher.starts = false;
+    sound.plays = false;
+    actions.run(call("0301123456", "b"));
+    actions.run(call("0201123456", "a"));
+    // A device that fails while a sound plays is reported when the player says so.
+    sound.onFailure("/tmp/ring.wav");
+    ASSERT_EQ(services.messageBox.shown().size(), 3u);
+    EXPECT_EQ(services.messageBox.shown()[0].text,
+        "Action \"no-such-program 0301123456\" could not be completed. Please check the access-path.");
+    EXPECT_EQ(services.messageBox.shown()[1].text,
+        "Action \"gone.wav\" could not be completed. Please check the access-path.");
+    EXPECT_NE(services.messageBox.shown()[2].text.find("/tmp/ring.wav"), std::string::npos);
+    EXPECT_EQ(host.shown, 3);
+
+    services.messageBox.clear();
+    writeActions("# 2 0 1 0 24 0 0 0 1024\r\n<other calls>|no-such-program|0|0\r\n");
+    actions.load(host);
+    actions.run(call("0301123456", "b"));
+    EXPECT_TRUE(services.messageBox.shown().empty());
+}
+
+TEST_F(CallActionsTest, AMissingFileGivesTheSpecialRulesAndAnOlderFileIsRewritten)
+{
+    actions.load(host);
+    ASSERT_EQ(actions.list().rules.size(), 4u);
+    EXPECT_EQ(actions.list().rules[3].pattern(), "<rejected>");
+    EXPECT_EQ(actions.ringSettings(), actions::RingSettings {});
+    EXPECT_FALSE(std::filesystem::exists(dir / "Tarvolin.Act"));
+
+    services.strings.set(1000, "converted");
+    writeActions("# 1 0 1 0 24 0 0 0 0\r\n0201*|xmessage Essen\r\n");
+    actions.load(host);
+    ASSERT_EQ(services.messageBox.shown().size(), 1u);
+    EXPECT_EQ(services.messageBox.shown()[0].text, "converted");
+    EXPECT_EQ(readActions(),
+        "# 1 0 1 0 24 0 0 0 0\r\nA 0\r\nC 0|2147483648|2147483648|\r\nD 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n"
+        "<other calls>||0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n<rejected>||0|0\r\n"
+        "0201*|xmessage Essen|0|0\r\n");
+}
+
+} // namespace
