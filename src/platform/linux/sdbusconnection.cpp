@@ -47,7 +47,7 @@ std::unique_ptr<SdBusConnection> SdBusConnection::openSession(EventLoop& loop)
 SdBusConnection::SdBusConnection(EventLoop& loop, sd_bus* bus)
     : m_bus(bus)
 {
-    m_watch = loop.watchReadable(sd_bus_get_fd(m_bus), [this] { process(); });
+    m_watch = loop.watchReadable(fileDescriptor(), [this] { process(); });
     m_timer = loop.timer([this] { process(); });
     m_flush = loop.queue([this] { process(); });
     // The connection's greeting (authentication, Hello) is still to be exchanged.
@@ -62,6 +62,8 @@ SdBusConnection::~SdBusConnection()
     // Sends what is still queued (a last signal) without waiting for a peer, then closes.
     sd_bus_flush_close_unref(m_bus);
 }
+
+int SdBusConnection::fileDescriptor() const { return sd_bus_get_fd(m_bus); }
 
 void SdBusConnection::flushSoon()
 {

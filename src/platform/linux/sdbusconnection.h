@@ -30,6 +30,8 @@ public:
     SdBusConnection& operator=(const SdBusConnection&) = delete;
 
     sd_bus* bus() const { return m_bus; }
+    // The descriptor the event loop watches.
+    int fileDescriptor() const;
     // False once the bus has gone away.
     bool open() const { return m_bus != nullptr && !m_closed; }
 
