@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,13 +41,26 @@ pid_t spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_
 
 PrivateSessionBus::PrivateSessionBus()
 {
+    const auto config = m_dir / "session.conf";
+    std::ofstream(config) << "<busconfig>\n"
+                             "  <type>session</type>\n"
+                             "  <listen>unix:dir="
+                          << m_dir.path().string()
+                          << "</listen>\n"
+                             "  <auth>EXTERNAL</auth>\n"
+                             "  <policy context=\"default\">\n"
+                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                             "    <allow eavesdrop=\"true\"/>\n"
+                             "    <allow own=\"*\"/>\n"
+                             "  </policy>\n"
+                             "</busconfig>\n";
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    m_pid = spawn({ "dbus-daemon", "--session", "--print-address", "--nofork" }, actions);
+    m_pid = spawn({ "dbus-daemon", "--config-file=" + config.string(), "--print-address", "--nofork" }, actions);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     // The daemon prints its address once it listens; ten seconds is far more than it takes.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/scopedenv.h"
+#include "support/tempdir.h"
 
 #include <memory>
 #include <string>
@@ -9,10 +10,11 @@
 
 namespace testsupport {
 
-// A session bus of the test's own: dbus-daemon started with the session configuration, its
-// address put into DBUS_SESSION_BUS_ADDRESS for the object's lifetime, so that the code under
-// test and the gdbus commands the test runs meet there and nowhere else. The daemon ends with
-// the object.
+// A session bus of the test's own: dbus-daemon started with a configuration like a session's
+// but without starting services on demand (a call to a desktop service that is not there
+// fails instead of starting a notification daemon), its address put into
+// DBUS_SESSION_BUS_ADDRESS for the object's lifetime, so that the code under test and the
+// gdbus commands the test runs meet there and nowhere else. The daemon ends with the object.
 class PrivateSessionBus {
 public:
     PrivateSessionBus();
@@ -24,6 +26,7 @@ public:
     const std::string& address() const { return m_address; }
 
 private:
+    TempDir m_dir;
     pid_t m_pid = -1;
     std::string m_address;
     std::unique_ptr<ScopedEnv> m_env;

@@ -5,6 +5,8 @@
 #include "platform/linux/sdbusconnection.h"
 #include "platform/linux/sdbusddeclient.h"
 #include "platform/linux/sdbusddeservice.h"
+#include "platform/linux/sdbusdesktopnotifications.h"
+#include "platform/linux/linuxscreensaver.h"
 #include "support/commandrunner.h"
 #include "support/fakescreen.h"
 #include "support/manualeventloop.h"
@@ -249,6 +251,32 @@ TEST_F(DdeBusTest, ClientOfAnAbsentServerIsNotConnected)
     ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, DdeClient::Result::NotConnected);
     EXPECT_FALSE(client.connected());
+}
+
+// What the pop-up and the screen saver send, as a bus monitor sees it: Notify with the texts in
+// UTF-8, and the screen saver's question (no one answers it on this bus, so X11's screen saver
+// would be next; there is no display here).
+TEST_F(DdeBusTest, PopupAndScreenSaverCallTheDesktopServices)
+{
+    const auto log = dir / "calls.log";
+    testsupport::BackgroundCommand monitor(
+        { "dbus-monitor", "--session", "interface='org.freedesktop.Notifications'",
+            "interface='org.freedesktop.ScreenSaver'" },
+        log.string());
+    ASSERT_TRUE(pumpUntil([&] { return readFile(log).find("NameAcquired") != std::string::npos; })) << readFile(log);
+
+    platform::SdBusDesktopNotifications popups(*connection);
+    popups.show("M\xFCller", "Essen\n-> 4711");
+    testsupport::ScopedEnv noDisplay("DISPLAY", std::nullopt);
+    platform::LinuxScreenSaver screenSaver(connection.get(), nullptr);
+    screenSaver.end();
+    EXPECT_TRUE(pumpUntil([&] {
+        const std::string calls = readFile(log);
+        return calls.find("member=Notify") != std::string::npos && calls.find("member=GetActive") != std::string::npos;
+    })) << readFile(log);
+    const std::string calls = readFile(log);
+    EXPECT_NE(calls.find("string \"M\u00FCller\""), std::string::npos) << calls;
+    EXPECT_NE(calls.find("string \"Essen\n-> 4711\""), std::string::npos) << calls;
 }
 
 // Without a session bus the features are absent, quietly and at once.
