@@ -36,13 +36,15 @@ constexpr int UnknownCommandText = 2454;
 constexpr std::string_view NewNameDebugText = "DDE-Poke: Nr: %s, name: %s";
 constexpr std::string_view AdviseStopDebugText = "DDE-AdviseStop";
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return upper(x) == upper(y);
-    });
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
 } // namespace
@@ -80,7 +82,8 @@ platform::DdeService::Handler::Answer DdeServer::request(std::string_view item)
     Answer answer { Acknowledged, itemValue(item) };
     if (m_debug == DebugMessages::On) {
         const std::string topic(base::fixedText(m_settings.DdeTopicName));
-        debugMessage(base::formatText(platform::services().strings->text(RequestText), { topic, answer.data }));
+        debugMessage(
+            base::formatText(platform::services().strings->text(RequestText), { topic, answer.data }));
     }
     return answer;
 }

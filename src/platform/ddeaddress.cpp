@@ -32,6 +32,9 @@ std::string DdeAddress::busName(std::string_view service)
     return name;
 }
 
-std::string DdeAddress::objectPath(std::string_view topic) { return "/" + element(topic, false); }
+std::string DdeAddress::objectPath(std::string_view topic)
+{
+    return "/" + element(topic, false);
+}
 
 } // namespace platform

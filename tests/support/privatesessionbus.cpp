@@ -60,7 +60,8 @@ PrivateSessionBus::PrivateSessionBus()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    m_pid = spawn({ "dbus-daemon", "--config-file=" + config.string(), "--print-address", "--nofork" }, actions);
+    m_pid = spawn(
+        { "dbus-daemon", "--config-file=" + config.string(), "--print-address", "--nofork" }, actions);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     // The daemon prints its address once it listens; ten seconds is far more than it takes.
@@ -90,12 +91,16 @@ BackgroundCommand::BackgroundCommand(const std::vector<std::string>& arguments, 
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(
+        &actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     m_pid = spawn(arguments, actions);
     posix_spawn_file_actions_destroy(&actions);
 }
 
-BackgroundCommand::~BackgroundCommand() { endProcess(m_pid); }
+BackgroundCommand::~BackgroundCommand()
+{
+    endProcess(m_pid);
+}
 
 } // namespace testsupport

@@ -27,8 +27,8 @@ struct LinuxScreenSaver::Callbacks {
         int running = 0;
         if (sd_bus_message_read(reply, "b", &running) < 0 || running == 0)
             return 0;
-        sd_bus_call_method_async(self->m_bus->bus(), nullptr, ScreenSaverName, ScreenSaverPath, ScreenSaverName,
-            "SimulateUserActivity", nullptr, nullptr, "");
+        sd_bus_call_method_async(self->m_bus->bus(), nullptr, ScreenSaverName, ScreenSaverPath,
+            ScreenSaverName, "SimulateUserActivity", nullptr, nullptr, "");
         self->m_bus->flushSoon();
         return 0;
     }
@@ -40,7 +40,10 @@ LinuxScreenSaver::LinuxScreenSaver(SdBusConnection* bus, std::shared_ptr<X11Conn
 {
 }
 
-LinuxScreenSaver::~LinuxScreenSaver() { sd_bus_slot_unref(m_pending); }
+LinuxScreenSaver::~LinuxScreenSaver()
+{
+    sd_bus_slot_unref(m_pending);
+}
 
 void LinuxScreenSaver::end()
 {

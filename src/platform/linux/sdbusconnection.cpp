@@ -1,14 +1,13 @@
 #include "platform/linux/sdbusconnection.h"
 
-#include <poll.h>
-#include <systemd/sd-bus.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <poll.h>
+#include <systemd/sd-bus.h>
+#include <time.h>
 
 namespace platform {
 
@@ -21,7 +20,8 @@ std::uint64_t monotonicMicroseconds()
 {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u
+        + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
 
 void trace(const char* what, int error)
@@ -59,11 +59,15 @@ SdBusConnection::~SdBusConnection()
     m_watch.reset();
     m_timer.reset();
     m_flush.reset();
-    // Sends what is still queued (a last signal) without waiting for a peer, then closes.
-    sd_bus_flush_close_unref(m_bus);
+    // Closes without flushing: flushing waits for the bus daemon to take the output, and a
+    // program that ends must not hang on it. The daemon gives up our names when we go.
+    sd_bus_close_unref(m_bus);
 }
 
-int SdBusConnection::fileDescriptor() const { return sd_bus_get_fd(m_bus); }
+int SdBusConnection::fileDescriptor() const
+{
+    return sd_bus_get_fd(m_bus);
+}
 
 void SdBusConnection::flushSoon()
 {

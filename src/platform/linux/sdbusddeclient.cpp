@@ -4,10 +4,9 @@
 #include "platform/ddeaddress.h"
 #include "platform/linux/sdbusconnection.h"
 
-#include <systemd/sd-bus.h>
-
 #include <array>
 #include <cstring>
+#include <systemd/sd-bus.h>
 
 namespace platform {
 
@@ -47,7 +46,8 @@ struct SdBusDdeClient::Callbacks {
         const char* name = nullptr;
         const char* oldOwner = nullptr;
         const char* newOwner = nullptr;
-        if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 && client->m_busName == name)
+        if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0
+            && client->m_busName == name)
             client->m_connected = newOwner[0] != '\0';
         return 0;
     }
@@ -65,8 +65,8 @@ struct SdBusDdeClient::Callbacks {
         std::uint32_t ack = 0;
         const bool read = sd_bus_message_read(message, "u", &ack) >= 0;
         pending.client->m_connected = true;
-        pending.client->finish(
-            pending, read && ack == DdeAddress::Acknowledged ? Result::Acknowledged : Result::NotAcknowledged);
+        pending.client->finish(pending,
+            read && ack == DdeAddress::Acknowledged ? Result::Acknowledged : Result::NotAcknowledged);
         return 0;
     }
 };
@@ -99,8 +99,9 @@ void SdBusDdeClient::connect()
     if (!m_connection.open())
         return;
     m_ownerQuery = sd_bus_slot_unref(m_ownerQuery);
-    sd_bus_call_method_async(m_connection.bus(), &m_ownerQuery, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "GetNameOwner", Callbacks::owner, this, "s", m_busName.c_str());
+    sd_bus_call_method_async(m_connection.bus(), &m_ownerQuery, "org.freedesktop.DBus",
+        "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner", Callbacks::owner, this, "s",
+        m_busName.c_str());
     m_connection.flushSoon();
 }
 
@@ -109,9 +110,13 @@ void SdBusDdeClient::poke(std::string_view item, std::string_view text, Done don
     call("Poke", item, &text, std::move(done));
 }
 
-void SdBusDdeClient::execute(std::string_view command, Done done) { call("Execute", command, nullptr, std::move(done)); }
+void SdBusDdeClient::execute(std::string_view command, Done done)
+{
+    call("Execute", command, nullptr, std::move(done));
+}
 
-void SdBusDdeClient::call(const char* method, std::string_view first, const std::string_view* second, Done done)
+void SdBusDdeClient::call(
+    const char* method, std::string_view first, const std::string_view* second, Done done)
 {
     if (!m_connection.open()) {
         m_connected = false;
@@ -124,12 +129,12 @@ void SdBusDdeClient::call(const char* method, std::string_view first, const std:
     const std::string firstText = base::utf8FromWindows1252(first);
     int result = 0;
     if (second != nullptr) {
-        result = sd_bus_call_method_async(m_connection.bus(), &pending.slot, m_busName.c_str(), m_path.c_str(),
-            interface.c_str(), method, Callbacks::reply, &pending, "ss", firstText.c_str(),
+        result = sd_bus_call_method_async(m_connection.bus(), &pending.slot, m_busName.c_str(),
+            m_path.c_str(), interface.c_str(), method, Callbacks::reply, &pending, "ss", firstText.c_str(),
             base::utf8FromWindows1252(*second).c_str());
     } else {
-        result = sd_bus_call_method_async(m_connection.bus(), &pending.slot, m_busName.c_str(), m_path.c_str(),
-            interface.c_str(), method, Callbacks::reply, &pending, "s", firstText.c_str());
+        result = sd_bus_call_method_async(m_connection.bus(), &pending.slot, m_busName.c_str(),
+            m_path.c_str(), interface.c_str(), method, Callbacks::reply, &pending, "s", firstText.c_str());
     }
     if (result < 0) {
         finish(pending, Result::NotConnected);

@@ -4,12 +4,11 @@
 #include "platform/ddeaddress.h"
 #include "platform/linux/sdbusconnection.h"
 
-#include <systemd/sd-bus.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <systemd/sd-bus.h>
 
 namespace platform {
 
@@ -41,7 +40,10 @@ std::optional<std::string> readText(sd_bus_message* message, std::size_t limit, 
     return converted;
 }
 
-int replyAck(sd_bus_message* message, std::uint32_t ack) { return sd_bus_reply_method_return(message, "u", ack); }
+int replyAck(sd_bus_message* message, std::uint32_t ack)
+{
+    return sd_bus_reply_method_return(message, "u", ack);
+}
 
 } // namespace
 
@@ -155,7 +157,8 @@ std::unique_ptr<SdBusDdeService> SdBusDdeService::create(
     return server;
 }
 
-SdBusDdeService::SdBusDdeService(SdBusConnection& connection, std::string busName, std::string path, Handler& handler)
+SdBusDdeService::SdBusDdeService(
+    SdBusConnection& connection, std::string busName, std::string path, Handler& handler)
     : m_connection(connection)
     , m_busName(std::move(busName))
     , m_path(std::move(path))
@@ -167,11 +170,13 @@ bool SdBusDdeService::exportObject()
 {
     sd_bus* bus = m_connection.bus();
     const std::string interface(DdeAddress::Interface);
-    if (sd_bus_add_object_vtable(bus, &m_object, m_path.c_str(), interface.c_str(), ConversationVtable, this) < 0)
+    if (sd_bus_add_object_vtable(bus, &m_object, m_path.c_str(), interface.c_str(), ConversationVtable, this)
+        < 0)
         return false;
     sd_bus_match_signal_async(bus, &m_clientWatch, "org.freedesktop.DBus", "/org/freedesktop/DBus",
         "org.freedesktop.DBus", "NameOwnerChanged", Callbacks::nameOwnerChanged, nullptr, this);
-    if (sd_bus_request_name_async(bus, &m_nameRequest, m_busName.c_str(), 0, Callbacks::nameRequested, this) < 0)
+    if (sd_bus_request_name_async(bus, &m_nameRequest, m_busName.c_str(), 0, Callbacks::nameRequested, this)
+        < 0)
         return false;
     m_connection.flushSoon();
     return true;

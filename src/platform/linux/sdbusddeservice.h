@@ -12,8 +12,8 @@ namespace platform {
 
 class SdBusConnection;
 
-// A DDE server on the session bus (the connection outlives it) (names and signatures in ddeaddress.h): the object of the
-// topic with the vtable of dde.Conversation, the service's bus name, and the Advise signal.
+// A DDE server on the session bus (the connection outlives it) (names and signatures in ddeaddress.h): the
+// object of the topic with the vtable of dde.Conversation, the service's bus name, and the Advise signal.
 //
 // The bus name is asked for without waiting; when another program holds it already the
 // server is not reachable by that name (the program runs once per session, so this is a

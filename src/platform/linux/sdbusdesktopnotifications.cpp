@@ -29,7 +29,10 @@ SdBusDesktopNotifications::SdBusDesktopNotifications(SdBusConnection& connection
 {
 }
 
-SdBusDesktopNotifications::~SdBusDesktopNotifications() { sd_bus_slot_unref(m_pending); }
+SdBusDesktopNotifications::~SdBusDesktopNotifications()
+{
+    sd_bus_slot_unref(m_pending);
+}
 
 void SdBusDesktopNotifications::show(std::string_view summary, std::string_view body)
 {
@@ -40,8 +43,8 @@ void SdBusDesktopNotifications::show(std::string_view summary, std::string_view 
     // A pop-up sent before the answer to the last one came replaces nothing; so be it.
     m_pending = sd_bus_slot_unref(m_pending);
     sd_bus_call_method_async(m_connection.bus(), &m_pending, "org.freedesktop.Notifications",
-        "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "Notify", Callbacks::notified, this,
-        "susssasa{sv}i", "Tarvolin", m_lastId, "call-start", base::utf8FromWindows1252(summary).c_str(),
+        "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "Notify", Callbacks::notified,
+        this, "susssasa{sv}i", "Tarvolin", m_lastId, "call-start", base::utf8FromWindows1252(summary).c_str(),
         base::utf8FromWindows1252(body).c_str(), 0, 1, "category", "s", "im.received", ShowMilliseconds);
     m_connection.flushSoon();
 }

@@ -67,7 +67,10 @@ bool writtenNumber(std::string_view text)
     });
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 } // namespace
 
@@ -138,8 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::size_t bar = text->find('|');
         if (bar == std::string::npos)
             fail("poke without '|' taken");
-        const std::string number = text->substr(0, std::min<std::size_t>(bar, sizeof(callerdata::CallerEntry::Number) - 1));
-        const callerdata::CallerEntry* entry = directory.FindCaller(number, 0, 0, callerdata::CallerDirectory::Wildcards::Exact);
+        const std::string number
+            = text->substr(0, std::min<std::size_t>(bar, sizeof(callerdata::CallerEntry::Number) - 1));
+        const callerdata::CallerEntry* entry
+            = directory.FindCaller(number, 0, 0, callerdata::CallerDirectory::Wildcards::Exact);
         if (entry == nullptr || host.refills != refillsBefore + 1)
             fail("a taken poke left no entry");
         const std::string_view name = std::string_view(*text).substr(bar + 1);

@@ -2,11 +2,11 @@
 #include "callerdata/settings.h"
 #include "notify/ddeserver.h"
 #include "notify/ddeserverhost.h"
+#include "platform/linux/linuxscreensaver.h"
 #include "platform/linux/sdbusconnection.h"
 #include "platform/linux/sdbusddeclient.h"
 #include "platform/linux/sdbusddeservice.h"
 #include "platform/linux/sdbusdesktopnotifications.h"
-#include "platform/linux/linuxscreensaver.h"
 #include "support/commandrunner.h"
 #include "support/fakescreen.h"
 #include "support/manualeventloop.h"
@@ -15,17 +15,16 @@
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <gtest/gtest.h>
 #include <optional>
 #include <poll.h>
-#include <systemd/sd-bus.h>
 #include <sstream>
 #include <string>
+#include <systemd/sd-bus.h>
 #include <vector>
 
 using platform::DdeClient;
@@ -90,16 +89,17 @@ protected:
 
     CommandResult callServer(const std::string& method, std::vector<std::string> arguments)
     {
-        std::vector<std::string> command { "call", "--session", "--dest", "dde.Tarvolin", "--object-path", "/Rufnummer",
-            "--method", "dde.Conversation." + method };
+        std::vector<std::string> command { "call", "--session", "--dest", "dde.Tarvolin", "--object-path",
+            "/Rufnummer", "--method", "dde.Conversation." + method };
         command.insert(command.end(), arguments.begin(), arguments.end());
         return gdbus(command);
     }
 
     bool nameOwned(const std::string& name)
     {
-        const auto reply = testsupport::runCommand({ "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
-            "--object-path", "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name });
+        const auto reply = testsupport::runCommand(
+            { "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name });
         return reply.output.find("true") != std::string::npos;
     }
 
@@ -176,18 +176,20 @@ TEST_F(DdeBusTest, MonitorSeesTheAdviseOfTheHotLink)
 {
     startServer();
     const auto log = dir / "monitor.log";
-    testsupport::BackgroundCommand monitor({ "gdbus", "monitor", "--session", "--dest", "dde.Tarvolin" }, log.string());
+    testsupport::BackgroundCommand monitor(
+        { "gdbus", "monitor", "--session", "--dest", "dde.Tarvolin" }, log.string());
     ASSERT_TRUE(monitor.running());
     // The monitor has subscribed once it has found the name's owner.
-    ASSERT_TRUE(pumpUntil([&] { return readFile(log).find("is owned by") != std::string::npos; })) << readFile(log);
+    ASSERT_TRUE(pumpUntil([&] { return readFile(log).find("is owned by") != std::string::npos; }))
+        << readFile(log);
 
     // The link belongs to the connection that started it, so it is started from one that stays
     // (a one-shot gdbus call would end it as it leaves).
     clientConnection = platform::SdBusConnection::openSession(loop);
     ASSERT_TRUE(clientConnection);
     std::optional<std::uint32_t> ack;
-    sd_bus_call_method_async(clientConnection->bus(), nullptr, "dde.Tarvolin", "/Rufnummer", "dde.Conversation",
-        "AdviseStart",
+    sd_bus_call_method_async(
+        clientConnection->bus(), nullptr, "dde.Tarvolin", "/Rufnummer", "dde.Conversation", "AdviseStart",
         [](sd_bus_message* reply, void* userdata, sd_bus_error*) {
             std::uint32_t value = 0;
             sd_bus_message_read(reply, "u", &value);
@@ -202,7 +204,8 @@ TEST_F(DdeBusTest, MonitorSeesTheAdviseOfTheHotLink)
 
     server.publish(call("0301234", "Schulz"));
     EXPECT_TRUE(pumpUntil([&] {
-        return readFile(log).find("dde.Conversation.Advise ('RufNrName', '0301234|Schulz')") != std::string::npos;
+        return readFile(log).find("dde.Conversation.Advise ('RufNrName', '0301234|Schulz')")
+            != std::string::npos;
     })) << readFile(log);
 
     // The linked client leaves: the link goes with it, and the next client may start one.
@@ -227,8 +230,8 @@ TEST_F(DdeBusTest, ClientPokesAndExecutesAtOurOwnServer)
     client.execute("bogus", record);
     ASSERT_TRUE(pumpUntil([&] { return results.size() == 3; }));
     EXPECT_EQ(results,
-        (std::vector<DdeClient::Result> {
-            DdeClient::Result::Acknowledged, DdeClient::Result::Acknowledged, DdeClient::Result::NotAcknowledged }));
+        (std::vector<DdeClient::Result> { DdeClient::Result::Acknowledged, DdeClient::Result::Acknowledged,
+            DdeClient::Result::NotAcknowledged }));
     EXPECT_EQ(host.events, (std::vector<std::string> { "refill", "dial 02011234" }));
 
     // The server goes: the client follows its name, and a call finds nobody.
@@ -263,7 +266,8 @@ TEST_F(DdeBusTest, PopupAndScreenSaverCallTheDesktopServices)
         { "dbus-monitor", "--session", "interface='org.freedesktop.Notifications'",
             "interface='org.freedesktop.ScreenSaver'" },
         log.string());
-    ASSERT_TRUE(pumpUntil([&] { return readFile(log).find("NameAcquired") != std::string::npos; })) << readFile(log);
+    ASSERT_TRUE(pumpUntil([&] { return readFile(log).find("NameAcquired") != std::string::npos; }))
+        << readFile(log);
 
     platform::SdBusDesktopNotifications popups(*connection);
     popups.show("M\xFCller", "Essen\n-> 4711");
@@ -272,7 +276,8 @@ TEST_F(DdeBusTest, PopupAndScreenSaverCallTheDesktopServices)
     screenSaver.end();
     EXPECT_TRUE(pumpUntil([&] {
         const std::string calls = readFile(log);
-        return calls.find("member=Notify") != std::string::npos && calls.find("member=GetActive") != std::string::npos;
+        return calls.find("member=Notify") != std::string::npos
+            && calls.find("member=GetActive") != std::string::npos;
     })) << readFile(log);
     const std::string calls = readFile(log);
     EXPECT_NE(calls.find("string \"M\u00FCller\""), std::string::npos) << calls;

@@ -1,7 +1,6 @@
 #include "base/windows1252.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

@@ -1,15 +1,13 @@
-#include "notify/callpopup.h"
-
 #include "callerdata/arealookup.h"
 #include "callerdata/callrecord.h"
 #include "callerdata/settings.h"
+#include "notify/callpopup.h"
 #include "platform/desktopnotifications.h"
 #include "support/fakescreen.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -47,8 +45,10 @@ struct PopupCase {
 TEST_F(CallPopupTest, NamesTheCallerAndThePlace)
 {
     const PopupCase cases[] = {
-        { "known caller", "02011234", "(0201)1234", "Meier", true, "4711", "Meier", "(0201)1234\nEssen\n-> 4711" },
-        { "unknown caller with a place", "02011234", "(0201)1234", "<Essen>", false, "", "(0201)1234", "Essen" },
+        { "known caller", "02011234", "(0201)1234", "Meier", true, "4711", "Meier",
+            "(0201)1234\nEssen\n-> 4711" },
+        { "unknown caller with a place", "02011234", "(0201)1234", "<Essen>", false, "", "(0201)1234",
+            "Essen" },
         { "unknown caller, no place", "99", "99", "unbekannt", false, "4711", "99", "-> 4711" },
         { "no number", "<unknown>", "", "", false, "4711", "<unknown>", "-> 4711" },
     };

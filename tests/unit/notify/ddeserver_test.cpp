@@ -1,15 +1,13 @@
-#include "notify/ddeserver.h"
-
 #include "callerdata/callrecord.h"
 #include "callerdata/settings.h"
+#include "notify/ddeserver.h"
 #include "notify/ddeserverhost.h"
 #include "support/fakescreen.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -175,7 +173,8 @@ TEST_F(DdeServerTest, ExecuteRejectsDialsOrRefuses)
         { "0201 / 12-34", Ack, "dial 02011234" },
         { "0 (201) +49 12*", Ack, "dial 02014912*" },
         { "0201 12x", Ack, "dial 0201 12X" }, // not a written number: the dial-out refuses it
-        { "0123456789012345678901234567890123456789-99", Ack, "dial 0123456789012345678901234567890123456789" },
+        { "0123456789012345678901234567890123456789-99", Ack,
+            "dial 0123456789012345678901234567890123456789" },
         { "DIAL 0201", NoAck, "" },
         { "", NoAck, "" },
     };
@@ -183,8 +182,9 @@ TEST_F(DdeServerTest, ExecuteRejectsDialsOrRefuses)
         SCOPED_TRACE(c.command);
         host.events.clear();
         EXPECT_EQ(server.execute(c.command), c.ack);
-        EXPECT_EQ(host.events, std::string_view(c.event).empty() ? std::vector<std::string> {}
-                                                                  : std::vector<std::string> { c.event });
+        EXPECT_EQ(host.events,
+            std::string_view(c.event).empty() ? std::vector<std::string> {}
+                                              : std::vector<std::string> { c.event });
     }
 }
 
