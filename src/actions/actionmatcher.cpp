@@ -1,6 +1,6 @@
 #include "actions/actionmatcher.h"
 
-#include "base/numberpattern.h"
+#include "base/cleannumberpattern.h"
 #include "callerdata/callrecord.h"
 
 namespace actions {

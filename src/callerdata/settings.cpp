@@ -403,6 +403,9 @@ void Settings::readRecord(char tag, std::string_view value)
     case '9':
         readNumber(value, ServiceMask);
         break;
+    case 'D':
+        readNumber(value, DesktopNotification);
+        break;
     case 'H':
         readNumber(value, MainWindowSize);
         break;
@@ -652,6 +655,7 @@ std::string Settings::Format() const
     file.line("$Y %u|%u", u(ExtraWindowX), u(ExtraWindowY));
     file.line("$Z %s|%s", text(UnknownNumberText).c_str(), text(UnknownNameText).c_str());
     file.line("$+ %u|%u", u(FreeWidth), u(FreeHeight));
+    file.line("$D %u", u(DesktopNotification));
     for (std::size_t i = 0; i < m_msnEntries.count(); ++i) {
         const auto& entry = m_msnEntries.as<MsnEntry>(i);
         if (entry.number().empty())

@@ -50,6 +50,7 @@ namespace callerdata {
 //   $V ListColours (four values)          $W NoteTarget
 //   $X 32 option bits                     $Y ExtraWindowX|ExtraWindowY
 //   $Z UnknownNumberText|UnknownNameText  $+ FreeWidth|FreeHeight
+//   $D DesktopNotification
 //   @ Number|ShortName|Service|Attributes|PeriodKind|From|To|RejectFile   (every MsnEntry)
 //
 // Older files may also hold the records $2, $5, $6, $I, $J, $K (single flags that now travel in
@@ -148,6 +149,10 @@ public:
     char DdeClientTopic[32] = {};
     char DdeClientFormat[256] = {};
     char DdeClientItem[32] = {};
+
+    // A pop-up of the desktop (its notification server) for every call. Versions before it skip
+    // its record, and a file without the record leaves it on.
+    std::int32_t DesktopNotification = 1;
 
     // Call handling and rejection.
     std::int32_t ZeroPadding = 7; // -3, -2, -1 or 6 to 12

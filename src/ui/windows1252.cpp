@@ -1,53 +1,21 @@
 #include "ui/windows1252.h"
 
-#include <array>
+#include "base/windows1252.h"
 
 namespace ui {
 
-namespace {
-
-// The characters of 0x80 to 0x9F; the rest of Windows-1252 is Latin-1. The five unused
-// bytes map to themselves, as the Windows conversion does.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
-};
-
-} // namespace
-
 QString fromWindows1252(std::string_view text)
 {
-    QString result;
-    result.reserve(static_cast<qsizetype>(text.size()));
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        result.append(QChar(byte >= 0x80 && byte <= 0x9F ? HighControls[byte - 0x80] : char16_t { byte }));
-    }
-    return result;
+    const std::string utf8 = base::utf8FromWindows1252(text);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 std::string toWindows1252(const QString& text)
 {
-    std::string result;
-    result.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-            result += static_cast<char>(unit);
-            continue;
-        }
-        char mapped = '?';
-        for (size_t i = 0; i < HighControls.size(); ++i) {
-            if (HighControls[i] == unit) {
-                mapped = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        result += mapped;
-    }
-    return result;
+    // Qt writes a lone surrogate as a replacement character, so its UTF-8 is always well-formed.
+    const QByteArray utf8 = text.toUtf8();
+    return base::windows1252FromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))
+        .value_or(std::string());
 }
 
 } // namespace ui

@@ -99,7 +99,8 @@ TEST_F(SettingsTest, DefaultsAreWrittenRecordByRecord)
         "$X 63\r\n"
         "$Y 4294967295|4294967295\r\n"
         "$Z \xFF|\xFF\r\n"
-        "$+ 575|186\r\n");
+        "$+ 575|186\r\n"
+        "$D 1\r\n");
 }
 
 void fillEverything(Settings& s)
@@ -205,6 +206,7 @@ void fillEverything(Settings& s)
     s.NetSendEntries = 1;
     s.NetDialLocal = 1;
     s.AskOnQuit = 0;
+    s.DesktopNotification = 0;
 
     MsnEntry office = MsnEntry::Cleared();
     setFixedText(office.Number, "4711");
@@ -261,6 +263,7 @@ TEST_F(SettingsTest, WrittenFileReadsBackToTheSameValues)
     EXPECT_EQ(again->TelIncludesNoNumber, 0);
     EXPECT_EQ(again->UseCapi20, 0);
     EXPECT_EQ(again->AskOnQuit, 0);
+    EXPECT_EQ(again->DesktopNotification, 0);
     ASSERT_EQ(again->msnEntries().count(), 2u);
     const auto& office = again->msnEntries().as<MsnEntry>(0);
     EXPECT_EQ(office.shortName(), "B\xFCro");
@@ -568,6 +571,18 @@ TEST_F(SettingsTest, LegacyLinesAreLeftAloneOnceTheDirectoryHasItsFile)
     auto settings = loadText("0301234|Meier\r\n");
     EXPECT_EQ(settings->directory().count(), 1u);
     EXPECT_TRUE(services.messageBox.shown().empty());
+}
+
+// A record of a later version is passed over, and what follows it is read; this is how the
+// versions before the pop-up setting read a file with its record.
+TEST_F(SettingsTest, RecordsOfLaterVersionsAreSkipped)
+{
+    auto settings = loadText("$7 9\r\n$j 1|neu|\xFF\r\n$D 0\r\n$N 1\r\n");
+    EXPECT_EQ(settings->ZeroPadding, 9);
+    EXPECT_EQ(settings->DesktopNotification, 0);
+    EXPECT_EQ(settings->Language, 1);
+    EXPECT_EQ(settings->Format().find("$j"), std::string::npos);
+    EXPECT_EQ(loadText("$N 1\r\n")->DesktopNotification, 1); // a file without the record
 }
 
 TEST_F(SettingsTest, BlankLineHidesEverythingAfterIt)

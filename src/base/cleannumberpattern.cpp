@@ -1,11 +1,12 @@
-#include "base/numberpattern.h"
+#include "base/cleannumberpattern.h"
 
 namespace base {
 
 std::string cleanNumberPattern(std::string_view text)
 {
     std::string cleaned;
-    for (const char c : text) {
+    cleaned.reserve(text.size());
+    for (char c : text) {
         if ((c >= '0' && c <= '9') || c == '*')
             cleaned += c;
         else if (c != ' ' && c != '-' && c != '(' && c != ')' && c != '/' && c != '+')
