@@ -172,7 +172,7 @@ std::optional<CallerEntry> DirectoryImport::ParseLine(std::string_view line)
     if (digits == 0)
         return std::nullopt;
     if (digits > LocalNumberDigits && number[0] != '0')
-        number.insert(0, "0");
+        number = "0" + number;
 
     std::string_view rest = line.substr(first + 1);
     std::size_t next = rest.find(separator);
