@@ -3,6 +3,7 @@
 #include "base/fixedtext.h"
 #include "callerdata/linefile.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <system_error>
@@ -63,6 +64,15 @@ std::string notesText(std::string_view text)
         }
     }
     return notes;
+}
+
+bool sortedByNumber(const CallerDirectory& directory)
+{
+    for (std::size_t i = 1; i < directory.count(); ++i) {
+        if (directory.entry(i - 1).number() > directory.entry(i).number())
+            return false;
+    }
+    return true;
 }
 
 // Splits the file's bytes into lines as they come, block by block: a line ends at LF, CR or
@@ -171,8 +181,12 @@ std::optional<CallerEntry> DirectoryImport::ParseLine(std::string_view line)
     }
     if (digits == 0)
         return std::nullopt;
-    if (digits > LocalNumberDigits && number[0] != '0')
+    // The limit holds for the number with its leading "0" too: a number one longer would be
+    // cut to a different one when the exported file is imported again.
+    if (digits > LocalNumberDigits && number[0] != '0') {
         number = "0" + number;
+        number.resize(std::min(number.size(), NumberLength));
+    }
 
     std::string_view rest = line.substr(first + 1);
     std::size_t next = rest.find(separator);
@@ -254,7 +268,11 @@ DirectoryImport::Result DirectoryImport::ImportText(
     }
 
     if (result.taken > 0) {
-        directory.SortByNumber();
+        // AddOrReplace keeps the list in order, so the sort has work only in a directory that
+        // was out of order before; a sort of 100 000 sorted entries would take longer than
+        // the whole import otherwise.
+        if (!sortedByNumber(directory))
+            directory.SortByNumber();
         directory.SaveDirectory();
     }
     return result;

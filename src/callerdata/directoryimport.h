@@ -27,7 +27,7 @@ class DirectoryImport {
 public:
     // Lines are at most this long; a longer one is no entry of this format and is skipped whole.
     static constexpr std::size_t MaxLineLength = 1000;
-    static constexpr std::size_t NumberLength = 22; // digits and '*', before the leading "0"
+    static constexpr std::size_t NumberLength = 22; // digits and '*', a leading "0" included
     static constexpr std::size_t NameLength = 26;
     // The notes field with its terminator.
     static constexpr std::size_t NotesLength = sizeof(CallerEntry::Notes) - 1;

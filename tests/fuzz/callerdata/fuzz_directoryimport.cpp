@@ -35,7 +35,7 @@ void checkEntry(const CallerEntry& e)
         || e.Notes[sizeof(e.Notes) - 1] != '\0')
         fail("a text runs to the end of its field");
     const std::string_view number = e.number();
-    if (number.empty() || number.size() > DirectoryImport::NumberLength + 1 || number[0] < '0' || number[0] > '9')
+    if (number.empty() || number.size() > DirectoryImport::NumberLength || number[0] < '0' || number[0] > '9')
         fail("a number is empty, too long or does not begin with a digit");
     const std::size_t star = number.find('*');
     if (star != std::string_view::npos && star != number.size() - 1)

@@ -60,7 +60,8 @@ TEST(DirectoryImportLine, ReadsTheFieldsAsWrittenAndRefusesLinesWithoutAnEntry)
         { "'|' first even after ';'", "0301;x|Name|1", "0301", "Name", 1 },
         { "';' fields stay in the name with '|'", "0301234|A;B", "0301234", "A;B" },
         { "name cut", "0301234;" + Long26 + "XYZ", "0301234", Long26 },
-        { "number cut to 22, then the 0", "1234567890123456789012345;N", "01234567890123456789012", "N" },
+        { "number cut to 22 with its added 0", "1234567890123456789012345;N", "0123456789012345678901", "N" },
+        { "a pattern cut to 22 is none", "123456789012345678901*;N", "0123456789012345678901", "N" },
         { "every field", "0301234;N;1;2;3;4;5;6;a\\nb;c", "0301234", "N", 1, 2, 3, 4, 5, 6, "a\r\nb;c" },
         { "only the fields whose separator is there", "0301234;N;7;1", "0301234", "N", 7, 1 },
         { "16-bit fields keep their low bits", "0301234;N;65537;-1;70000;4294967295;-1;x", "0301234", "N", 1, -1,
@@ -163,6 +164,18 @@ TEST_F(DirectoryImportTest, LinesAcrossBlocksAreWholeAndACrLfSplitByABlockIsOneL
     ASSERT_EQ(progress.size(), 2u);
     EXPECT_EQ(progress[0], std::make_pair(std::uint64_t { DirectoryImport::BlockSize }, std::uint64_t { bytes.size() }));
     EXPECT_EQ(progress[1], std::make_pair(std::uint64_t { bytes.size() }, std::uint64_t { bytes.size() }));
+}
+
+TEST_F(DirectoryImportTest, ADirectoryOutOfOrderIsSortedAfterTheImport)
+{
+    // As a version 3 file, which is trusted to be sorted, may come.
+    directory.Append(entry("0309", "Last"));
+    directory.Append(entry("0301", "First"));
+    import("0305;Middle\r\n");
+    ASSERT_EQ(directory.count(), 3u);
+    EXPECT_EQ(directory.entry(0).number(), "0301");
+    EXPECT_EQ(directory.entry(1).number(), "0305");
+    EXPECT_EQ(directory.entry(2).number(), "0309");
 }
 
 TEST_F(DirectoryImportTest, AFileThatCannotBeOpenedTakesNothing)
