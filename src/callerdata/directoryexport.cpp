@@ -10,8 +10,7 @@ namespace callerdata {
 
 namespace {
 
-template <typename Integer>
-void appendNumber(std::string& out, Integer value)
+template <typename Integer> void appendNumber(std::string& out, Integer value)
 {
     char digits[24];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;

@@ -81,8 +81,7 @@ class LineSplitter {
 public:
     // Takes the next block; `onLine(line, overlong)` returns false to end the reading. Returns
     // false once reading has ended.
-    template <typename OnLine>
-    bool feed(std::string_view block, OnLine&& onLine)
+    template <typename OnLine> bool feed(std::string_view block, OnLine&& onLine)
     {
         std::size_t start = 0;
         if (m_afterCr && !block.empty() && block[0] == '\n')
@@ -111,8 +110,7 @@ public:
     }
 
     // The last line of a file that does not end with a line end.
-    template <typename OnLine>
-    void finish(OnLine&& onLine)
+    template <typename OnLine> void finish(OnLine&& onLine)
     {
         if (!m_pending.empty() || m_overlong)
             lineEnds({}, onLine);
@@ -131,8 +129,7 @@ private:
         }
     }
 
-    template <typename OnLine>
-    bool lineEnds(std::string_view piece, OnLine& onLine)
+    template <typename OnLine> bool lineEnds(std::string_view piece, OnLine& onLine)
     {
         bool goOn;
         if (m_overlong || m_pending.size() + piece.size() > DirectoryImport::MaxLineLength) {

@@ -54,8 +54,8 @@ public:
 
     // Reads `path` and hands every entry to the directory's AddOrReplace. When at least one was
     // taken, the directory is sorted and written.
-    static Result ImportText(CallerDirectory& directory, const std::filesystem::path& path,
-        const Progress& progress = {});
+    static Result ImportText(
+        CallerDirectory& directory, const std::filesystem::path& path, const Progress& progress = {});
 };
 
 } // namespace callerdata

@@ -38,8 +38,8 @@ void DirectoryTransfer::ExportCsv()
 
     platform::MessageBox& box = *platform::services().messageBox;
     if (!exported) {
-        box.show(text(2431) + text(2401) + text(2402) + text(2403), text(107), platform::MessageIcon::Exclamation,
-            platform::MessageButtons::Ok);
+        box.show(text(2431) + text(2401) + text(2402) + text(2403), text(107),
+            platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
         return;
     }
     box.show(base::formatText(text(2435), { static_cast<std::int64_t>(*exported) }), text(100),

@@ -46,7 +46,8 @@ void CallHistory::append(const std::filesystem::path& path, std::string_view lin
     std::string text;
     if (file) {
         const platform::StringTable& strings = *platform::services().strings;
-        text = base::formatText(strings.text(2404), { strings.text(2405), strings.text(2406), strings.text(2407) });
+        text = base::formatText(
+            strings.text(2404), { strings.text(2405), strings.text(2406), strings.text(2407) });
     } else {
         file = files.openForAppend(path);
         if (!file)

@@ -21,8 +21,8 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
@@ -624,12 +624,13 @@ std::optional<mainwindow::MainWindowView::ChosenFile> QtMainWindow::chooseFileTo
     QStringList filterList;
     for (const std::string& filter : filters)
         filterList << fromWindows1252(filter);
-    const QString chosen
-        = QFileDialog::getOpenFileName(this, fromWindows1252(title), QString(), filterList.join(QStringLiteral(";;")));
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, fromWindows1252(title), QString(), filterList.join(QStringLiteral(";;")));
     if (chosen.isEmpty())
         return std::nullopt;
     const QByteArray encoded = QFile::encodeName(chosen);
-    return ChosenFile { std::filesystem::path(std::string(encoded.constData(), static_cast<size_t>(encoded.size()))),
+    return ChosenFile { std::filesystem::path(
+                            std::string(encoded.constData(), static_cast<size_t>(encoded.size()))),
         toWindows1252(chosen) };
 }
 

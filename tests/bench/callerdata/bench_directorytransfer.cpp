@@ -10,6 +10,7 @@
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -37,11 +38,16 @@ struct Fixture {
     {
         std::filesystem::create_directory(dir / "source");
         directory = std::make_unique<CallerDirectory>(dir / "source");
+        // The entries are made in the order of their numbers, as loading the directory file
+        // makes them, so that they lie in memory in list order.
         std::mt19937 random(2024);
-        for (std::size_t i = 0; i < EntryCount; ++i) {
+        std::vector<std::string> numbers;
+        for (std::size_t i = 0; i < EntryCount; ++i)
+            numbers.push_back("0" + std::to_string(100000000 + random() % 900000000));
+        std::sort(numbers.begin(), numbers.end());
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
             CallerEntry e {};
-            const std::string number = "0" + std::to_string(100000000 + random() % 900000000);
-            base::setFixedText(e.Number, number);
+            base::setFixedText(e.Number, numbers[i]);
             base::setFixedText(e.Name, "Caller " + std::to_string(i));
             // Every tenth caller has notes of two lines, every one some calls.
             if (i % 10 == 0)
@@ -52,7 +58,6 @@ struct Fixture {
             e.CallCount = static_cast<std::uint32_t>(i % 50);
             directory->Append(e);
         }
-        directory->SortByNumber();
         for (std::size_t i = 0; i < directory->count(); ++i)
             DirectoryExport::AppendLine(csv, directory->entry(i));
         std::FILE* file = std::fopen((dir / "import.csv").c_str(), "wb");
@@ -69,7 +74,8 @@ Fixture& fixture()
 
 void setBytes(benchmark::State& state)
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture().csv.size()));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture().csv.size()));
 }
 
 void BM_PlainWrite(benchmark::State& state)

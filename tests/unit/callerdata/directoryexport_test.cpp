@@ -1,5 +1,4 @@
 #include "callerdata/directoryexport.h"
-
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 
@@ -21,7 +20,7 @@ std::string contents(const std::filesystem::path& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-CallerEntry entry(std::string_view number, std::string_view name, std::string_view notes = {})
+CallerEntry entry(std::string_view number, std::string_view name, std::string_view notes = "")
 {
     CallerEntry e {};
     base::setFixedText(e.Number, number);

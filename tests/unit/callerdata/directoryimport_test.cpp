@@ -1,6 +1,5 @@
 #include "callerdata/directoryexport.h"
 #include "callerdata/directoryimport.h"
-
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 
@@ -24,7 +23,7 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-CallerEntry entry(std::string_view number, std::string_view name, std::string_view notes = {})
+CallerEntry entry(std::string_view number, std::string_view name, std::string_view notes = "")
 {
     CallerEntry e {};
     base::setFixedText(e.Number, number);
@@ -64,8 +63,8 @@ TEST(DirectoryImportLine, ReadsTheFieldsAsWrittenAndRefusesLinesWithoutAnEntry)
         { "a pattern cut to 22 is none", "123456789012345678901*;N", "0123456789012345678901", "N" },
         { "every field", "0301234;N;1;2;3;4;5;6;a\\nb;c", "0301234", "N", 1, 2, 3, 4, 5, 6, "a\r\nb;c" },
         { "only the fields whose separator is there", "0301234;N;7;1", "0301234", "N", 7, 1 },
-        { "16-bit fields keep their low bits", "0301234;N;65537;-1;70000;4294967295;-1;x", "0301234", "N", 1, -1,
-            4464, 4294967295u, 4294967295u, 0 },
+        { "16-bit fields keep their low bits", "0301234;N;65537;-1;70000;4294967295;-1;x", "0301234", "N", 1,
+            -1, 4464, 4294967295u, 4294967295u, 0 },
         { "no separator", "0301234 Hanse", std::nullopt, "" },
         { "no digits", "unknown;Hanse", std::nullopt, "" },
         { "a '*' alone", "*;Hanse", std::nullopt, "" },
@@ -101,7 +100,8 @@ TEST(DirectoryImportLine, NotesAreCutToTheFieldWithoutHalfALineBreak)
     EXPECT_EQ(full->Reserved[0], 0);
 
     // The line break would need the last byte and one more: neither half is taken.
-    const auto cut = DirectoryImport::ParseLine(prefix + std::string(DirectoryImport::NotesLength - 1, 'x') + "\\nyz");
+    const auto cut
+        = DirectoryImport::ParseLine(prefix + std::string(DirectoryImport::NotesLength - 1, 'x') + "\\nyz");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->notes(), std::string(DirectoryImport::NotesLength - 1, 'x'));
 }
@@ -124,11 +124,12 @@ TEST_F(DirectoryImportTest, CountsDamagedLinesAndStopsAtTheFirstEmptyLine)
     const auto result = import("0301234;Hanse\r\n"
                                "no separator\r\n"
                                "0302;<Privat>\r\n" // refused by the directory
-                               + std::string(1500, '7') + ";Overlong;\n" // no part of it is an entry
-                               "0303|Bar\n"
-                               "0304;Cr only\r"
-                               "\r\n"
-                               "0305;After the end\r\n");
+        + std::string(1500, '7')
+        + ";Overlong;\n" // no part of it is an entry
+          "0303|Bar\n"
+          "0304;Cr only\r"
+          "\r\n"
+          "0305;After the end\r\n");
     EXPECT_TRUE(result.opened);
     EXPECT_EQ(result.taken, 3u);
     EXPECT_EQ(result.skipped, 3u);
@@ -155,14 +156,15 @@ TEST_F(DirectoryImportTest, LinesAcrossBlocksAreWholeAndACrLfSplitByABlockIsOneL
 
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
     writeFile(dir / "import.csv", bytes);
-    const auto result = DirectoryImport::ImportText(
-        directory, dir / "import.csv", [&](std::uint64_t done, std::uint64_t total) { progress.emplace_back(done, total); });
+    const auto result = DirectoryImport::ImportText(directory, dir / "import.csv",
+        [&](std::uint64_t done, std::uint64_t total) { progress.emplace_back(done, total); });
     EXPECT_EQ(result.skipped, 1u) << "the filler line has no digits";
     ASSERT_EQ(directory.count(), 3u) << "the LF after the block's CR must not read as an empty line";
     EXPECT_EQ(directory.entry(2).name(), "Second");
     EXPECT_EQ(directory.entry(1).name(), "Third");
     ASSERT_EQ(progress.size(), 2u);
-    EXPECT_EQ(progress[0], std::make_pair(std::uint64_t { DirectoryImport::BlockSize }, std::uint64_t { bytes.size() }));
+    EXPECT_EQ(progress[0],
+        std::make_pair(std::uint64_t { DirectoryImport::BlockSize }, std::uint64_t { bytes.size() }));
     EXPECT_EQ(progress[1], std::make_pair(std::uint64_t { bytes.size() }, std::uint64_t { bytes.size() }));
 }
 

@@ -93,7 +93,8 @@ TEST_F(DirectoryTransferCommands, ImportAsksForTheFileAndTellsHowManyEntriesItTo
     EXPECT_TRUE(std::filesystem::exists(directory().filePath()));
     EXPECT_TRUE(view.progress.empty()) << "a small file shows no progress";
     ASSERT_EQ(services.messageBox.shown().size(), 1u);
-    EXPECT_EQ(services.messageBox.shown()[0].text, "2 records importet from file " + (dir / "list.csv").string());
+    EXPECT_EQ(
+        services.messageBox.shown()[0].text, "2 records importet from file " + (dir / "list.csv").string());
     EXPECT_EQ(services.messageBox.shown()[0].caption, "#100");
 }
 
@@ -106,7 +107,8 @@ TEST_F(DirectoryTransferCommands, ImportCancelledOrUnreadable)
     view.chosenFile = dir / "missing.csv";
     window->command(command::Import);
     ASSERT_EQ(services.messageBox.shown().size(), 1u);
-    EXPECT_EQ(services.messageBox.shown()[0].text, "Can not open/read Import-file " + (dir / "missing.csv").string());
+    EXPECT_EQ(services.messageBox.shown()[0].text,
+        "Can not open/read Import-file " + (dir / "missing.csv").string());
     EXPECT_EQ(services.messageBox.shown()[0].caption, "#107");
     EXPECT_TRUE(directory().empty());
 }

@@ -1,6 +1,5 @@
-#include "notify/callhistory.h"
-
 #include "callerdata/settings.h"
+#include "notify/callhistory.h"
 #include "platform/screen.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
@@ -32,7 +31,8 @@ protected:
     }
 
     // The heading as the table's format makes it: the first two columns 24 wide, one blank after each.
-    const std::string Heading = "Calling-Nr." + std::string(13 + 1, ' ') + "Name" + std::string(20 + 1, ' ') + "when called\r\n";
+    const std::string Heading
+        = "Calling-Nr." + std::string(13 + 1, ' ') + "Name" + std::string(20 + 1, ' ') + "when called\r\n";
     // A list line as the call list shows it: tab-separated columns, a Windows-1252 umlaut.
     static constexpr const char* Line = "0201234567\tM\xFCller GmbH\t13.12.26 10:31";
 
