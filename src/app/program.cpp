@@ -2,6 +2,7 @@
 
 #include "actions/callactions.h"
 #include "mainwindow/windowddehost.h"
+#include "notify/callhistory.h"
 #include "notify/callpopup.h"
 #include "notify/ddeclientpoke.h"
 #include "notify/ddeserver.h"
@@ -163,7 +164,8 @@ int Program::run()
                 return std::make_unique<platform::SdBusDdeClient>(*bus, server, topic);
             },
             commandLine.debug ? notify::DdeClientPoke::DebugMessages::On : notify::DdeClientPoke::DebugMessages::Off);
-        notify::DesktopCallNotifier notifier(clientPoke, popup, screenSaver);
+        const notify::CallHistory history(platform::programDirectory(), *settings);
+        notify::DesktopCallNotifier notifier(clientPoke, popup, history, screenSaver);
 
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
         const mainwindow::Subsystems parts { callActions, notifier, none.dialOut, none.network, none.cdLookup,

@@ -1,5 +1,7 @@
 #include "notify/desktopcallnotifier.h"
 
+#include "callerdata/callrecord.h"
+#include "notify/callhistory.h"
 #include "notify/callpopup.h"
 #include "notify/ddeclientpoke.h"
 #include "notify/ddeserver.h"
@@ -7,9 +9,11 @@
 
 namespace notify {
 
-DesktopCallNotifier::DesktopCallNotifier(DdeClientPoke& clientPoke, CallPopup& popup, platform::ScreenSaver& screenSaver)
+DesktopCallNotifier::DesktopCallNotifier(
+    DdeClientPoke& clientPoke, CallPopup& popup, const CallHistory& history, platform::ScreenSaver& screenSaver)
     : m_clientPoke(clientPoke)
     , m_popup(popup)
+    , m_history(history)
     , m_screenSaver(screenSaver)
 {
 }
@@ -22,8 +26,9 @@ void DesktopCallNotifier::notify(const callerdata::CallRecord& call, const calle
     m_popup.show(call);
 }
 
-void DesktopCallNotifier::appendHistory(const std::string&, const callerdata::CallRecord&)
+void DesktopCallNotifier::appendHistory(const std::string& line, const callerdata::CallRecord& call)
 {
+    m_history.AppendHistory(line, call.calledNumber());
 }
 
 void DesktopCallNotifier::endScreenSaver()

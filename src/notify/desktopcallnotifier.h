@@ -8,16 +8,19 @@ class ScreenSaver;
 
 namespace notify {
 
+class CallHistory;
 class CallPopup;
 class DdeClientPoke;
 class DdeServer;
 
 // How the desktop hears of a call: the DDE server's current caller and hot link, the poke into
-// the program the settings name, the pop-up, and the screen saver that a call ends. The DDE
+// the program the settings name, the pop-up, the history file, and the screen saver that a
+// call ends. The DDE
 // server comes once the window it works for exists.
 class DesktopCallNotifier final : public CallNotifier {
 public:
-    DesktopCallNotifier(DdeClientPoke& clientPoke, CallPopup& popup, platform::ScreenSaver& screenSaver);
+    DesktopCallNotifier(
+        DdeClientPoke& clientPoke, CallPopup& popup, const CallHistory& history, platform::ScreenSaver& screenSaver);
 
     void setDdeServer(DdeServer* server) { m_server = server; }
 
@@ -28,6 +31,7 @@ public:
 private:
     DdeClientPoke& m_clientPoke;
     CallPopup& m_popup;
+    const CallHistory& m_history;
     platform::ScreenSaver& m_screenSaver;
     DdeServer* m_server = nullptr;
 };
