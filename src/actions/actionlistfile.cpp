@@ -1,5 +1,6 @@
 #include "actions/actionlistfile.h"
 
+#include "base/fixedtext.h"
 #include "base/numberscanner.h"
 
 #include <utility>
@@ -145,6 +146,9 @@ ActionListFile::ReadResult ActionListFile::Read(std::string_view text)
                 break;
             default:
                 ring.ExtraFont.Parse(field(rest));
+                // The face name is cut to its field, which may leave a line end of the text
+                // inside it at its end; no line end belongs to a name.
+                base::setFixedText(ring.ExtraFont.FaceName, field(ring.ExtraFont.faceName()));
                 break;
             }
             continue;

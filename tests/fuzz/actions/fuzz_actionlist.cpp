@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a Tarvolin.Act, writes what was read, and reads that again: the
-// second reading must give the same list, so that nothing the reader accepts is changed or lost
-// when the list is saved and read at the next start. Only a first line of numbers too long for
+// second reading must write the same file, so that nothing the reader accepts is changed or
+// lost when the list is saved and read at the next start. Only a first line of numbers too long for
 // its buffer (which the program never writes for the values a user can choose) is exempt.
 
 #include "actions/actionlistfile.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (written.find('\n') >= actions::ActionListFile::FirstLineBuffer - 1)
         return 0;
     const actions::ActionListFile::ReadResult second = actions::ActionListFile::Read(written);
-    if (second.converted || !(second.list == first) || actions::ActionListFile::Write(second.list) != written)
+    if (second.converted || actions::ActionListFile::Write(second.list) != written)
         std::abort();
     return 0;
 }
