@@ -1,6 +1,12 @@
 #include "app/program.h"
 
 #include "actions/callactions.h"
+#include "mainwindow/windowddehost.h"
+#include "notify/callhistory.h"
+#include "notify/callpopup.h"
+#include "notify/ddeclientpoke.h"
+#include "notify/ddeserver.h"
+#include "notify/desktopcallnotifier.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "mainwindow/callcore.h"
@@ -14,6 +20,11 @@
 #include "platform/desktopservices.h"
 #include "platform/linux/alsasoundplayer.h"
 #include "platform/linux/detachedprocess.h"
+#include "platform/linux/linuxscreensaver.h"
+#include "platform/linux/sdbusconnection.h"
+#include "platform/linux/sdbusddeclient.h"
+#include "platform/linux/sdbusddeservice.h"
+#include "platform/linux/sdbusdesktopnotifications.h"
 #include "platform/linux/socketconnectionprobe.h"
 #include "platform/linux/x11connection.h"
 #include "platform/linux/x11globalhotkey.h"
@@ -125,7 +136,8 @@ int Program::run()
         ui::QtMainWindow view;
         view.setResources(resources.get());
         messageBox.setParent(&view);
-        platform::X11GlobalHotKey hotKey(platform::X11Connection::open());
+        const std::shared_ptr<platform::X11Connection> display = platform::X11Connection::open();
+        platform::X11GlobalHotKey hotKey(display);
         platform::SocketConnectionProbe connection;
 
         // The subsystems the window and its call side hand work to. Those not built yet are
@@ -133,9 +145,31 @@ int Program::run()
         platform::DetachedProcess launcher;
         platform::AlsaSoundPlayer sound(loop);
         actions::CallActions callActions(platform::programDirectory(), launcher, sound);
+
+        // Other programs and the desktop hear of calls over the session bus; without one they
+        // do not, and nothing else changes.
+        const std::unique_ptr<platform::SdBusConnection> bus = platform::SdBusConnection::openSession(loop);
+        std::unique_ptr<platform::DesktopNotifications> popups;
+        if (bus)
+            popups = std::make_unique<platform::SdBusDesktopNotifications>(*bus);
+        else
+            popups = std::make_unique<platform::NoDesktopNotifications>();
+        platform::LinuxScreenSaver screenSaver(bus.get(), display);
+        notify::CallPopup popup(*settings, callerdata::AreaLookup::BuiltIn(), *popups);
+        notify::DdeClientPoke clientPoke(
+            *settings,
+            [&bus](std::string_view server, std::string_view topic) -> std::unique_ptr<platform::DdeClient> {
+                if (!bus)
+                    return nullptr;
+                return std::make_unique<platform::SdBusDdeClient>(*bus, server, topic);
+            },
+            commandLine.debug ? notify::DdeClientPoke::DebugMessages::On : notify::DdeClientPoke::DebugMessages::Off);
+        const notify::CallHistory history(platform::programDirectory(), *settings);
+        notify::DesktopCallNotifier notifier(clientPoke, popup, history, screenSaver);
+
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { callActions, none.notifier, none.dialOut, none.network,
-            none.cdLookup, launcher };
+        const mainwindow::Subsystems parts { callActions, notifier, none.dialOut, none.network, none.cdLookup,
+            launcher };
 
         // The call handling comes before the window that uses it, and goes after it.
         ui::QtExtraDisplay extraDisplay;
@@ -155,6 +189,17 @@ int Program::run()
             options, core.monitorFactory(), parts);
         core.attach(window);
         view.attach(&window);
+
+        // The DDE server answers for the window: its commands are the window's.
+        mainwindow::WindowDdeHost ddeHost(window);
+        notify::DdeServer ddeServer(*settings, ddeHost,
+            commandLine.debug ? notify::DdeServer::DebugMessages::On : notify::DdeServer::DebugMessages::Off);
+        const std::unique_ptr<platform::SdBusDdeService> ddeService = bus
+            ? platform::SdBusDdeService::create(*bus, base::fixedText(settings->DdeServiceName),
+                  base::fixedText(settings->DdeTopicName), ddeServer)
+            : nullptr;
+        ddeServer.setService(ddeService.get());
+        notifier.setDdeServer(&ddeServer);
 
         // The end of the session may come at any time, also while a message box of the start-up
         // is open: the boxes are closed, so that the loops they run end as well.
@@ -191,6 +236,7 @@ int Program::run()
 
         endSession.reset();
         window.destroy();
+        notifier.setDdeServer(nullptr);
         view.attach(nullptr);
         messageBox.setParent(nullptr);
     }

@@ -30,6 +30,24 @@ std::vector<std::optional<std::size_t>> tokenPositions(
 
 } // namespace
 
+std::string replaceTokens(std::string_view text, std::span<const CommandToken> tokens)
+{
+    const std::vector<std::optional<std::size_t>> positions = tokenPositions(text, tokens);
+    std::string replaced;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t tokenIndex = 0;
+        while (tokenIndex < tokens.size() && positions[tokenIndex] != i)
+            ++tokenIndex;
+        if (tokenIndex < tokens.size()) {
+            replaced += tokens[tokenIndex].value;
+            i += tokens[tokenIndex].token.size() - 1;
+        } else {
+            replaced += text[i];
+        }
+    }
+    return replaced;
+}
+
 std::vector<std::string> commandWords(std::string_view commandLine, std::span<const CommandToken> tokens)
 {
     const std::vector<std::optional<std::size_t>> positions = tokenPositions(commandLine, tokens);

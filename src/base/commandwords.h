@@ -24,6 +24,10 @@ struct CommandToken {
 // command is not started.
 std::vector<std::string> commandWords(std::string_view commandLine, std::span<const CommandToken> tokens);
 
+// The line with the first occurrence of each token replaced by its value, for a text that is
+// handed on as one text and never split into words (a DDE poke); values are not scanned again.
+std::string replaceTokens(std::string_view text, std::span<const CommandToken> tokens);
+
 inline std::vector<std::string> commandWords(
     std::string_view commandLine, std::string_view token, std::string_view value)
 {

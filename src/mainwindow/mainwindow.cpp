@@ -10,6 +10,7 @@
 #include "dialogs/dialogprocedure.h"
 #include "dialogs/eazmaskdialog.h"
 #include "dialogs/numberviewdialog.h"
+#include "mainwindow/directorytransfer.h"
 #include "mainwindow/linecheckwindow.h"
 #include "mainwindow/mainwindowview.h"
 #include "monitor/commandids.h"
@@ -131,6 +132,8 @@ bool MainWindow::handles(int id) const
     case command::MinimiseIfActive:
     case command::RestoreForCall:
     case command::RebuildList:
+    case command::Import:
+    case command::Export:
         return true;
     case command::Dial:
         return m_parts.dialOut.available() || m_handlers.contains(id);
@@ -932,6 +935,16 @@ void MainWindow::command(const Command& posted)
     case command::RebuildList:
         rebuildList();
         break;
+    case command::Import:
+    case command::Export: {
+        ModalScope modal(*this);
+        DirectoryTransfer transfer(m_view, m_settings.directory(), m_options.programDirectory);
+        if (id == command::Import)
+            transfer.ImportText();
+        else
+            transfer.ExportCsv();
+        break;
+    }
     default:
         if (auto handler = m_handlers.find(id); handler != m_handlers.end()) {
             // The handler may replace itself; it runs from a copy.

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace dialogs {
 class DialogHost;
@@ -112,6 +114,25 @@ public:
     virtual void setDesktopWindowsHidden(bool hidden) = 0;
     // Opens a document with the desktop's viewer; false when none could be started.
     virtual bool openDocument(const std::filesystem::path& file) = 0;
+
+    // --- files and long work ---
+
+    // A file the user chose: where it is, and its name as a text for messages.
+    struct ChosenFile {
+        std::filesystem::path path;
+        std::string displayName;
+    };
+    // Asks the user for an existing file to read; nothing when the user cancels. Each filter is
+    // a name with its patterns in parentheses, such as "CSV (*.csv)".
+    virtual std::optional<ChosenFile> chooseFileToOpen(
+        const std::string& title, const std::vector<std::string>& filters)
+        = 0;
+    // The wait cursor over the program's windows while `waiting`.
+    virtual void setWaitCursor(bool waiting) = 0;
+    // A window with a progress bar for long work, labelled `label`: the first call shows it, the
+    // next ones move it on, closeProgress closes it.
+    virtual void showProgress(const std::string& label, std::uint64_t done, std::uint64_t total) = 0;
+    virtual void closeProgress() = 0;
 
     // --- dialogs ---
 

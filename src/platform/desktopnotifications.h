@@ -13,4 +13,10 @@ public:
     virtual void show(std::string_view summary, std::string_view body) = 0;
 };
 
+// A desktop without pop-ups (no session bus).
+class NoDesktopNotifications final : public DesktopNotifications {
+public:
+    void show(std::string_view, std::string_view) override { }
+};
+
 } // namespace platform

@@ -22,10 +22,12 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -614,6 +616,49 @@ void QtMainWindow::setDesktopWindowsHidden(bool hidden)
 bool QtMainWindow::openDocument(const std::filesystem::path& file)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
+}
+
+std::optional<mainwindow::MainWindowView::ChosenFile> QtMainWindow::chooseFileToOpen(
+    const std::string& title, const std::vector<std::string>& filters)
+{
+    QStringList filterList;
+    for (const std::string& filter : filters)
+        filterList << fromWindows1252(filter);
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, fromWindows1252(title), QString(), filterList.join(QStringLiteral(";;")));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    const QByteArray encoded = QFile::encodeName(chosen);
+    return ChosenFile { std::filesystem::path(
+                            std::string(encoded.constData(), static_cast<size_t>(encoded.size()))),
+        toWindows1252(chosen) };
+}
+
+void QtMainWindow::setWaitCursor(bool waiting)
+{
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void QtMainWindow::showProgress(const std::string& label, std::uint64_t done, std::uint64_t total)
+{
+    // Per mille: the bar's range is an int, files are not bounded by it.
+    constexpr int Steps = 1000;
+    if (!m_progress) {
+        m_progress = std::make_unique<QProgressDialog>(fromWindows1252(label), QString(), 0, Steps, this);
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setMinimumDuration(0);
+    }
+    const std::uint64_t value = total == 0 ? Steps : std::min<std::uint64_t>(done, total) * Steps / total;
+    // A modal progress dialog handles the pending events in setValue, so it is drawn.
+    m_progress->setValue(static_cast<int>(value));
+}
+
+void QtMainWindow::closeProgress()
+{
+    m_progress.reset();
 }
 
 // --- the message loop --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QProgressDialog;
 
 namespace mainwindow {
 class MainWindow;
@@ -84,6 +85,11 @@ public:
     void collectDesktopWindows() override;
     void setDesktopWindowsHidden(bool hidden) override;
     bool openDocument(const std::filesystem::path& file) override;
+    std::optional<ChosenFile> chooseFileToOpen(
+        const std::string& title, const std::vector<std::string>& filters) override;
+    void setWaitCursor(bool waiting) override;
+    void showProgress(const std::string& label, std::uint64_t done, std::uint64_t total) override;
+    void closeProgress() override;
     int runDialog(int id, dialogs::DialogProcedure& procedure) override;
     std::unique_ptr<dialogs::DialogHost> openDialog(int id, dialogs::DialogProcedure& procedure) override;
 
@@ -120,6 +126,7 @@ private:
     std::map<int, QLabel*> m_statusFields;
     std::map<int, QAction*> m_actions;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<QProgressDialog> m_progress;
     int m_trayIconId = 0;
     std::unique_ptr<platform::X11WindowFlasher> m_flasher;
     QSize m_requestedSize;

@@ -6,8 +6,12 @@
 #include "monitor/calllist.h"
 #include "monitor/calllistfile.h"
 #include "platform/desktopproperties.h"
+#include "support/privatesessionbus.h"
+
+#include <systemd/sd-bus.h>
 
 #include <fstream>
+#include <thread>
 
 namespace guitest {
 namespace {
@@ -201,6 +205,89 @@ TEST_F(ProgramGui, CallsAtTheExchangeAreListedNamedAndKeptInTheCallList)
     EXPECT_EQ(calls.at(0).displayNumber(), "0301234567");
     EXPECT_EQ(calls.at(1).callerName(), "<Essen>");
     EXPECT_EQ(calls.at(1).displayNumber(), "(0201)123456");
+}
+
+// A program of the test's own that an action starts: it writes how many arguments it got and
+// each of them on a line of its own.
+std::filesystem::path argumentRecorder(const std::filesystem::path& directory, const std::filesystem::path& output)
+{
+    const auto script = directory / "record-arguments";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << output.string() << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
+
+TEST_F(ProgramGui, ACallRunsItsActionAndReachesOtherProgramsOverTheBusAndTheHistory)
+{
+    testsupport::PrivateSessionBus sessionBus;
+    ASSERT_FALSE(sessionBus.address().empty());
+    const auto data = dataDirectory("fanout");
+    const std::string name = "Q\"; touch X; 'a b'";
+    {
+        callerdata::Settings known(data, screen);
+        callerdata::CallerEntry entry {};
+        base::setFixedText(entry.Number, "0301234567");
+        base::setFixedText(entry.Name, name);
+        known.directory().AddOrReplace(entry);
+        ASSERT_TRUE(known.directory().SaveDirectory());
+    }
+    const auto arguments = data / "arguments.txt";
+    std::ofstream(data / "Tarvolin.Act", std::ios::binary)
+        << "<other calls>||0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n<rejected>||0|0\r\n"
+        << "0301*|" << argumentRecorder(data, arguments).string() << " $N $R|0|0\r\n";
+
+    auto program = start({}, data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+    const std::vector<std::string> call { "gdbus", "call", "--session", "--dest", "dde.Tarvolin", "--object-path",
+        "/Rufnummer", "--method" };
+    auto dde = [&](std::vector<std::string> words) {
+        std::vector<std::string> line = call;
+        line.insert(line.end(), words.begin(), words.end());
+        std::string output;
+        return runTool(line, &output) == 0 ? output : "failed: " + output;
+    };
+    ASSERT_TRUE(runUntil([&] { return dde({ "dde.Conversation.Request", "Rufnummer" }).find("failed") != 0; }, 10s));
+
+    // A hot link held by a client that stays on the bus, and a monitor of what the server sends.
+    sd_bus* client = nullptr;
+    ASSERT_GE(sd_bus_open_user(&client), 0);
+    sd_bus_message* reply = nullptr;
+    ASSERT_GE(sd_bus_call_method(client, "dde.Tarvolin", "/Rufnummer", "dde.Conversation", "AdviseStart", nullptr,
+                  &reply, "s", "Rufnummer"),
+        0);
+    sd_bus_message_unref(reply);
+    testsupport::BackgroundCommand monitor(
+        { "gdbus", "monitor", "--session", "--dest", "dde.Tarvolin" }, (dir / "monitor.txt").string());
+    std::this_thread::sleep_for(500ms); // the monitor subscribes
+
+    ASSERT_TRUE(answeredAndEnded("301234567"));
+
+    // The action got the name as one argument, whatever it holds, and nothing else ran.
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(arguments); }, 5s));
+    EXPECT_EQ(readFile(arguments), "2\n" + name + "\n0301234567\n");
+    EXPECT_FALSE(std::filesystem::exists(data / "X"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "X"));
+
+    // Other programs ask for the caller and hear of it on the hot link.
+    EXPECT_NE(dde({ "dde.Conversation.Request", "RufNrName" }).find("0301234567|Q"), std::string::npos);
+    EXPECT_TRUE(runUntil([&] { return readFile(dir / "monitor.txt").find("Advise") != std::string::npos; }, 5s));
+    EXPECT_NE(readFile(dir / "monitor.txt").find("0301234567"), std::string::npos);
+    sd_bus_flush_close_unref(client);
+
+    // A new directory entry from another program, then a new name for it: the file is rewritten.
+    EXPECT_NE(dde({ "dde.Conversation.Poke", "RufNrNameNeu", "0401999|Neu GmbH" }).find("32768"), std::string::npos);
+    EXPECT_TRUE(runUntil([&] { return readFile(data / "Tarvol01.nam").find("Neu GmbH") != std::string::npos; }, 5s));
+    EXPECT_NE(dde({ "dde.Conversation.Poke", "rufnrnameneu", "0401999|Anders AG" }).find("32768"), std::string::npos);
+    EXPECT_TRUE(runUntil([&] { return readFile(data / "Tarvol01.nam").find("Anders AG") != std::string::npos; }, 5s));
+    EXPECT_EQ(readFile(data / "Tarvol01.nam").find("Neu GmbH"), std::string::npos);
+
+    // The history has its heading and the call's line.
+    const std::string history = readFile(data / "Tarvolin.tel");
+    EXPECT_EQ(history.rfind("Calling-Nr.", 0), 0u) << history;
+    EXPECT_NE(history.find("0301234567"), std::string::npos) << history;
+
+    program->terminate();
+    EXPECT_EQ(program->wait(20s), 0);
 }
 
 TEST_F(ProgramGui, AfterTheRouterRestartsTheNextCallIsAnsweredAndListed)

@@ -140,6 +140,22 @@ public:
         return openSucceeds;
     }
 
+    std::optional<ChosenFile> chooseFileToOpen(
+        const std::string& title, const std::vector<std::string>& filters) override
+    {
+        fileDialogs.push_back({ title, filters });
+        if (!chosenFile)
+            return std::nullopt;
+        return ChosenFile { *chosenFile, chosenFile->string() };
+    }
+    void setWaitCursor(bool waiting) override { waitCursor.push_back(waiting); }
+    void showProgress(const std::string& label, std::uint64_t done, std::uint64_t total) override
+    {
+        progress.push_back({ label, done, total });
+        progressOpen = true;
+    }
+    void closeProgress() override { progressOpen = false; }
+
     int runDialog(int dialogId, dialogs::DialogProcedure& procedure) override
     {
         const reslib::DialogTemplate* dialog = m_resources ? m_resources->dialog(dialogId) : nullptr;
@@ -167,6 +183,15 @@ public:
     struct MenuState {
         bool enabled;
         bool checked;
+    };
+    struct FileDialog {
+        std::string title;
+        std::vector<std::string> filters;
+    };
+    struct ProgressStep {
+        std::string label;
+        std::uint64_t done;
+        std::uint64_t total;
     };
 
     platform::WindowId id = 0x0400'0001;
@@ -199,6 +224,12 @@ public:
     std::vector<bool> windowsHidden;
     std::vector<std::filesystem::path> opened;
     bool openSucceeds = true;
+    // The file the open-file dialog answers with; none: the user cancels.
+    std::optional<std::filesystem::path> chosenFile;
+    std::vector<FileDialog> fileDialogs;
+    std::vector<bool> waitCursor;
+    std::vector<ProgressStep> progress;
+    bool progressOpen = false;
     DialogScript dialogScript;
     std::vector<int> dialogsRun;
     std::vector<int> dialogsOpened;

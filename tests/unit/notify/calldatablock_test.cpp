@@ -2,45 +2,80 @@
 #include "callerdata/callrecord.h"
 #include "notify/calldatablock.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <span>
 #include <string>
 
-namespace {
-
 using notify::CallDataBlock;
 
-callerdata::CallRecord knownCall()
+namespace {
+
+std::string textAt(const std::array<std::uint8_t, CallDataBlock::Size>& block, std::size_t at)
 {
-    auto call = callerdata::CallRecord::Cleared();
-    call.setCallerNumber("02011234");
-    call.setCalledNumber("5551");
-    call.setCallerName("M\xFCller");
-    call.Service = 1;
-    call.AutoReject = 1;
-    return call;
+    return std::string(reinterpret_cast<const char*>(block.data() + at));
+}
+
+callerdata::CallRecord call()
+{
+    callerdata::CallRecord record = callerdata::CallRecord::Cleared();
+    record.setCallerNumber("0201123456");
+    record.setCalledNumber("5551");
+    record.setCallerName("M\xFCller GmbH");
+    record.Service = 1;
+    record.AutoReject = 1;
+    return record;
 }
 
 callerdata::CallerEntry knownEntry()
 {
     callerdata::CallerEntry entry {};
-    base::setFixedText(entry.Number, "02011234");
-    base::setFixedText(entry.Name, "M\xFCller");
+    base::setFixedText(entry.Number, "0201123456");
+    base::setFixedText(entry.Name, "M\xFCller GmbH");
     entry.PreviousCall = 4294967295u;
     entry.CallCount = 12;
     base::setFixedText(entry.Notes, "first line\r\nsecond line");
     return entry;
 }
 
+TEST(CallDataBlockTest, TextsStandAtTheirOffsetsAndTheEntryFieldsOnlyWithAnEntry)
+{
+    callerdata::CallerEntry entry {};
+    entry.PreviousCall = 1700000000;
+    entry.CallCount = 42;
+    base::setFixedText(entry.Notes, "ruft montags an\r\nZweite Zeile");
+
+    const auto block = CallDataBlock::Fill(call(), &entry);
+    EXPECT_EQ(textAt(block, 0), "0201123456");
+    EXPECT_EQ(textAt(block, 40), "5551");
+    EXPECT_EQ(textAt(block, 60), "M\xFCller GmbH");
+    EXPECT_EQ(textAt(block, 90), "1");
+    EXPECT_EQ(textAt(block, 95), "1");
+    EXPECT_EQ(textAt(block, 100), "1700000000");
+    EXPECT_EQ(textAt(block, 120), "42");
+    EXPECT_EQ(textAt(block, 140), "ruft montags an\r\nZweite Zeile");
+
+    const auto without = CallDataBlock::Fill(call(), nullptr);
+    for (std::size_t i = CallDataBlock::PreviousCallAt; i < CallDataBlock::Size; ++i)
+        ASSERT_EQ(without[i], 0) << i;
+}
+
+TEST(CallDataBlockTest, ALongCalledNumberEndsBeforeTheName)
+{
+    callerdata::CallRecord record = call();
+    record.setCalledNumber("12345678901234567890123");
+    const auto block = CallDataBlock::Fill(record, nullptr);
+    EXPECT_EQ(textAt(block, 40), "1234567890123456789");
+    EXPECT_EQ(textAt(block, 60), "M\xFCller GmbH");
+}
+
 TEST(CallDataBlockTest, ReadGivesBackWhatFillWrote)
 {
     const callerdata::CallerEntry entry = knownEntry();
-    const auto block = CallDataBlock::Fill(knownCall(), &entry);
+    const auto block = CallDataBlock::Fill(call(), &entry);
     const CallDataBlock::Fields fields = CallDataBlock::Read(block);
-    EXPECT_EQ(fields.callerNumber, "02011234");
+    EXPECT_EQ(fields.callerNumber, "0201123456");
     EXPECT_EQ(fields.calledNumber, "5551");
-    EXPECT_EQ(fields.callerName, "M\xFCller");
+    EXPECT_EQ(fields.callerName, "M\xFCller GmbH");
     EXPECT_EQ(fields.service, "1");
     EXPECT_EQ(fields.reject, "1");
     EXPECT_EQ(fields.previousCall, "4294967295"); // unsigned, as "%lu" prints it
@@ -48,36 +83,10 @@ TEST(CallDataBlockTest, ReadGivesBackWhatFillWrote)
     EXPECT_EQ(fields.notes, "first line\r\nsecond line");
 }
 
-TEST(CallDataBlockTest, ACallWithoutEntryLeavesEverythingFrom100Zero)
-{
-    const auto block = CallDataBlock::Fill(knownCall(), nullptr);
-    EXPECT_TRUE(std::all_of(block.begin() + CallDataBlock::PreviousCallAt, block.end(),
-        [](std::uint8_t byte) { return byte == 0; }));
-    const CallDataBlock::Fields fields = CallDataBlock::Read(block);
-    EXPECT_EQ(fields.callerNumber, "02011234");
-    EXPECT_EQ(fields.reject, "1");
-    EXPECT_EQ(fields.previousCall, "");
-    EXPECT_EQ(fields.callCount, "");
-    EXPECT_EQ(fields.notes, "");
-}
-
-TEST(CallDataBlockTest, ATextLongerThanItsFieldEndsBeforeTheNextOne)
-{
-    // The record holds up to 23 digits of called number; the block has room for 19 and the
-    // terminator, so the caller name at 60 stays whole.
-    auto call = knownCall();
-    call.setCalledNumber("12345678901234567890123");
-    const auto block = CallDataBlock::Fill(call, nullptr);
-    EXPECT_EQ(block[CallDataBlock::CallerNameAt - 1], 0);
-    const CallDataBlock::Fields fields = CallDataBlock::Read(block);
-    EXPECT_EQ(fields.calledNumber, "1234567890123456789");
-    EXPECT_EQ(fields.callerName, "M\xFCller");
-}
-
 TEST(CallDataBlockTest, AShortBlockGivesEmptyFieldsForWhatIsMissingOrCut)
 {
     const callerdata::CallerEntry entry = knownEntry();
-    const auto block = CallDataBlock::Fill(knownCall(), &entry);
+    const auto block = CallDataBlock::Fill(call(), &entry);
     struct Case {
         std::size_t size;
         const char* callerNumber;
@@ -87,16 +96,16 @@ TEST(CallDataBlockTest, AShortBlockGivesEmptyFieldsForWhatIsMissingOrCut)
     };
     const Case cases[] = {
         { 0, "", "", "", "" },
-        { 5, "", "", "", "" }, // "02011" of "02011234": cut inside the number
-        { 8, "", "", "", "" }, // the digits are there, the terminator is not
-        { 9, "02011234", "", "", "" },
-        { 40, "02011234", "", "", "" },
-        { 44, "02011234", "", "", "" }, // "5551" without its terminator
-        { 45, "02011234", "5551", "", "" },
-        { 50, "02011234", "5551", "", "" },
-        { 140 + 23, "02011234", "5551", "M\xFCller", "" }, // the notes one byte short
-        { 140 + 24, "02011234", "5551", "M\xFCller", "first line\r\nsecond line" },
-        { CallDataBlock::Size, "02011234", "5551", "M\xFCller", "first line\r\nsecond line" },
+        { 5, "", "", "", "" }, // "02011" of "0201123456": cut inside the number
+        { 10, "", "", "", "" }, // the digits are there, the terminator is not
+        { 11, "0201123456", "", "", "" },
+        { 40, "0201123456", "", "", "" },
+        { 44, "0201123456", "", "", "" }, // "5551" without its terminator
+        { 45, "0201123456", "5551", "", "" },
+        { 50, "0201123456", "5551", "", "" },
+        { 140 + 23, "0201123456", "5551", "M\xFCller GmbH", "" }, // the notes one byte short
+        { 140 + 24, "0201123456", "5551", "M\xFCller GmbH", "first line\r\nsecond line" },
+        { CallDataBlock::Size, "0201123456", "5551", "M\xFCller GmbH", "first line\r\nsecond line" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("size " + std::to_string(c.size));

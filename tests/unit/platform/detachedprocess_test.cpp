@@ -45,6 +45,7 @@ TEST(CommandWordsTest, EachTokenStandsForItsValueOnceAndValuesAreNotScannedAgain
     const base::CommandToken tokens[] = { { "$R", "0201" }, { "$M", "25" }, { "$D", "1" }, { "$N", "Kurt $R; $M" } };
     EXPECT_EQ(base::commandWords("log $N --from=$R $M $D $R", tokens),
         (Words { "log", "Kurt $R; $M", "--from=0201", "25", "1", "$R" }));
+    EXPECT_EQ(base::replaceTokens("$N rief $R an ($M, $D) $R", tokens), "Kurt $R; $M rief 0201 an (25, 1) $R");
     const base::CommandToken dash[] = { { "$R", "1" }, { "$N", "-x" } };
     EXPECT_TRUE(base::commandWords("log $R $N", dash).empty());
 }
