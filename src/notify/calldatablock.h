@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 
 namespace callerdata {
 struct CallRecord;
@@ -42,7 +44,26 @@ public:
     static constexpr const char* ReceiverTitle = "TarvEventHandler";
 
     // `entry` is the caller's directory entry, null when the caller has none.
-    static std::array<std::uint8_t, Size> Fill(const callerdata::CallRecord& call, const callerdata::CallerEntry* entry);
+    static std::array<std::uint8_t, Size> Fill(
+        const callerdata::CallRecord& call, const callerdata::CallerEntry* entry);
+
+    // The texts of a block as a receiver reads them back, still Windows-1252 bytes.
+    struct Fields {
+        std::string callerNumber;
+        std::string calledNumber;
+        std::string callerName;
+        std::string service;
+        std::string reject;
+        std::string previousCall;
+        std::string callCount;
+        std::string notes;
+    };
+
+    // Reads the fields of `bytes`, which another program of the user may have cut short or
+    // scribbled over: each text ends at its first zero byte or at the next offset, whichever
+    // comes first. A field that the end of `bytes` cuts before its terminator is empty, since
+    // half a number is a wrong number; so is every field past the end.
+    static Fields Read(std::span<const std::uint8_t> bytes);
 };
 
 } // namespace notify
