@@ -28,6 +28,12 @@ std::string_view field(std::string_view text)
     return text;
 }
 
+// A text field cut to `size` characters, without a line end at its end either way.
+std::string_view field(std::string_view text, std::size_t size)
+{
+    return field(field(text).substr(0, size));
+}
+
 template <typename T> void scan(base::NumberScanner& numbers, T& value, bool& going)
 {
     if (!going)
@@ -58,7 +64,7 @@ void readFirstLine(std::string_view line, RingSettings& ring)
 void readTimedReject(std::string_view rest, RingSettings& ring)
 {
     const std::size_t first = rest.find('|');
-    ring.TempRejectNumber = field(rest.substr(0, first)).substr(0, RingSettings::MaxTempRejectNumber);
+    ring.TempRejectNumber = field(rest.substr(0, first), RingSettings::MaxTempRejectNumber);
     if (first == std::string_view::npos)
         return;
     rest.remove_prefix(first + 1);
@@ -67,7 +73,7 @@ void readTimedReject(std::string_view rest, RingSettings& ring)
         return;
     if (const auto minutes = base::NumberScanner::first(rest.substr(0, second)))
         ring.TempRejectMinutes = static_cast<std::int32_t>(*minutes);
-    ring.TempRejectFile = field(rest.substr(second + 1)).substr(0, RingSettings::MaxTempRejectFile);
+    ring.TempRejectFile = field(rest.substr(second + 1), RingSettings::MaxTempRejectFile);
 }
 
 // "C background|back colour|text colour|bitmap": each field only when its separator is there and
@@ -88,7 +94,7 @@ void readExtraLooks(std::string_view rest, RingSettings& ring)
     const std::size_t bar = rest.find('|');
     if (bar == std::string_view::npos || field(rest.substr(bar + 1)).empty())
         return;
-    ring.ExtraBitmap = field(rest.substr(bar + 1)).substr(0, RingSettings::MaxExtraBitmap);
+    ring.ExtraBitmap = field(rest.substr(bar + 1), RingSettings::MaxExtraBitmap);
 }
 
 // "Pattern|Command|Service|AddService", or the older "Pattern|Command". False for a line that
