@@ -92,7 +92,8 @@ void CallAnnouncer::raiseWindow()
     RingState& ring = m_window.ring();
     if (m_view.isIconic() || m_view.isHidden()) {
         ring.raisedForCall = true;
-        if (m_window.ringOptions().IconCallMode == 0) {
+        // An invisible window has no icon to flash: it comes forward whatever the mode says.
+        if (m_window.ringOptions().IconCallMode == 0 && m_window.ringOptions().Invisible == 0) {
             m_view.setTrayTip(m_display.trayTip());
         } else {
             m_view.showNormal();

@@ -197,6 +197,9 @@ void MainWindow::create()
 
     m_parts.actions.load(m_actionHost);
     m_ringOptions = m_parts.actions.ringSettings();
+    // An invisible window has no tray icon either: it shows itself when a call comes.
+    if (m_ringOptions.Invisible != 0)
+        m_view.removeTrayIcon();
     m_callList.Clear();
 
     m_view.setAlwaysOnTop(m_settings.AlwaysOnTop != 0);
@@ -213,7 +216,7 @@ void MainWindow::create()
         return callerdata::Settings::WindowPlacement { placement.left, placement.top, m_view.isIconic(),
             placement.clientWidth, placement.clientHeight };
     });
-    if (m_options.startMinimised || m_settings.StartIconic)
+    if (m_options.startMinimised || m_settings.StartIconic || m_ringOptions.Invisible != 0)
         m_view.hideToTray();
     else
         m_view.showNormal();

@@ -444,6 +444,17 @@ TEST_F(CallCoreTest, AnnouncingFollowsTheRingingOptionsAndHandsTheCallOn)
     EXPECT_EQ(window->ring().RingCounter, 0);
 }
 
+TEST_F(CallCoreTest, AnInvisibleWindowHasNoIconAndComesForwardForACall)
+{
+    parts.actions.ring.Invisible = 1;
+    parts.actions.ring.IconCallMode = 0; // would only let the icon flash, but there is none
+    start();
+    EXPECT_TRUE(view.hidden);
+    EXPECT_FALSE(view.trayPresent);
+    call(0x0101, "301234567");
+    EXPECT_FALSE(view.hidden);
+}
+
 TEST_F(CallCoreTest, TimedRejectDecidesForMatchingOwnNumbers)
 {
     start();
