@@ -4,11 +4,16 @@
 
 #include "gui/mainwindow/guifixture.h"
 #include "mainwindow/linecheckwindow.h"
+#include "mainwindow/windowddehost.h"
+#include "notify/ddeserver.h"
 #include "monitor/commandids.h"
 #include "platform/desktopproperties.h"
 #include "platform/keyboardled.h"
+#include "platform/linux/sdbusconnection.h"
+#include "platform/linux/sdbusddeservice.h"
 #include "platform/windowcommandsender.h"
 #include "ui/qtdialoghost.h"
+#include "support/privatesessionbus.h"
 #include "ui/windows1252.h"
 
 #include <QApplication>
@@ -18,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace guitest {
 namespace {
@@ -213,6 +220,42 @@ TEST_F(MainWindowGui, F12HeldAndCtrlF12RejectTheRingingCallOnce)
     window->callAnnounced();
     ASSERT_EQ(runTool({ "xdotool", "key", "ctrl+F12" }), 0);
     EXPECT_TRUE(runUntil([&] { return rejects == 2; }, 3s));
+}
+
+TEST_F(MainWindowGui, OtherProgramsRejectAndDialThroughTheDdeServer)
+{
+    testsupport::PrivateSessionBus sessionBus;
+    ASSERT_FALSE(sessionBus.address().empty());
+    create();
+    std::vector<std::intptr_t> rejects;
+    std::vector<std::string> dialled;
+    window->setCommandHandler(command::Reject, [&](const mainwindow::Command& c) { rejects.push_back(c.lParam); });
+    window->setCommandHandler(command::Dial, [&](const mainwindow::Command& c) { dialled.push_back(*c.number()); });
+
+    mainwindow::WindowDdeHost host(*window);
+    notify::DdeServer server(*settings, host, notify::DdeServer::DebugMessages::Off);
+    const auto bus = platform::SdBusConnection::openSession(loop);
+    ASSERT_NE(bus, nullptr);
+    const auto service = platform::SdBusDdeService::create(*bus, "Tarvolin", "Rufnummer", server);
+    ASSERT_NE(service, nullptr);
+    server.setService(service.get());
+
+    // gdbus runs beside the loop, which answers it.
+    auto execute = [&](const std::string& command) {
+        Child gdbus({ "gdbus", "call", "--session", "--dest", "dde.Tarvolin", "--object-path", "/Rufnummer",
+                        "--method", "dde.Conversation.Execute", command },
+            {}, dir / "gdbus.txt");
+        const std::optional<int> status = gdbus.wait(10s);
+        std::ifstream in(dir / "gdbus.txt");
+        return status == 0 ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("failed");
+    };
+    window->callAnnounced();
+    EXPECT_NE(execute("f12").find("32768"), std::string::npos);
+    EXPECT_NE(execute("0201 / 12-34").find("32768"), std::string::npos);
+    EXPECT_NE(execute("open the door").find("uint32 0"), std::string::npos);
+    runFor(300ms);
+    EXPECT_EQ(rejects, std::vector<std::intptr_t> { command::AutomaticReject });
+    EXPECT_EQ(dialled, std::vector<std::string> { "02011234" });
 }
 
 TEST_F(MainWindowGui, TheKeyboardHookReachesTheWindowAndOtherProgramsCannotQuitIt)
