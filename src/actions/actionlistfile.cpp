@@ -154,7 +154,8 @@ ActionListFile::ReadResult ActionListFile::Read(std::string_view text)
                 ring.ExtraFont.Parse(field(rest));
                 // The face name is cut to its field, which may leave a line end of the text
                 // inside it at its end; no line end belongs to a name.
-                base::setFixedText(ring.ExtraFont.FaceName, field(ring.ExtraFont.faceName()));
+                const std::string face(field(ring.ExtraFont.faceName()));
+                base::setFixedText(ring.ExtraFont.FaceName, face);
                 break;
             }
             continue;
