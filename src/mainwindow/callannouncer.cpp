@@ -32,7 +32,7 @@ char upper(char c)
 
 CallAnnouncer::CallAnnouncer(MainWindow& window, MainWindowView& view, callerdata::Settings& settings,
     CallDisplay& display, ExtraDisplay& extra, ExtraDisplayOptions& extraOptions, Subsystems parts,
-    monitor::CallMonitorHost& host)
+    monitor::CallMonitorHost& host, callerdata::CallRecord& current)
     : m_window(window)
     , m_view(view)
     , m_settings(settings)
@@ -41,7 +41,8 @@ CallAnnouncer::CallAnnouncer(MainWindow& window, MainWindowView& view, callerdat
     , m_extraOptions(extraOptions)
     , m_parts(parts)
     , m_host(host)
-    , m_tell(window.eventLoop().queue([this] { tellPending(); }))
+    , m_current(current)
+    , m_tell(window.eventLoop().queue([this] { presentPending(); }))
 {
 }
 
@@ -105,7 +106,7 @@ void CallAnnouncer::raiseWindow()
     ring.raisedForCall = false;
 }
 
-std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerdata::MsnEntry* msn,
+std::int32_t CallAnnouncer::Announce(const callerdata::CallRecord& call, const callerdata::MsnEntry* msn,
     std::int32_t decision, monitor::MonitorState* monitor)
 {
     const std::uint32_t ringFlags = m_window.ringOptions().RingFlags;
@@ -122,6 +123,34 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
     if (msn == nullptr && m_settings.OnlyListedMsns != 0)
         return decision;
 
+    // 3.-20. The call is presented once the monitor has answered it: listing it, bringing the
+    // window forward, starting its action or telling other programs takes longer than the
+    // exchange should wait for the answer.
+    Pending pending;
+    pending.call = call;
+    pending.msn = msn != nullptr ? std::optional<callerdata::MsnEntry>(*msn) : std::nullopt;
+    pending.toNoteProgram = monitor != nullptr && monitor->MonitorMode != monitor::MonitorState::Mode::NoteDataCall;
+    pending.sequence = ++m_announced;
+    m_pending.push_back(pending);
+    m_tell->post();
+    return decision;
+}
+
+void CallAnnouncer::presentPending()
+{
+    while (!m_pending.empty()) {
+        const Pending pending = m_pending.front();
+        m_pending.pop_front();
+        present(pending);
+    }
+}
+
+void CallAnnouncer::present(const Pending& pending)
+{
+    callerdata::CallRecord call = pending.call;
+    const callerdata::MsnEntry* msn = pending.msn ? &*pending.msn : nullptr;
+    const std::uint32_t ringFlags = m_window.ringOptions().RingFlags;
+
     // 3. The call joins the list.
     monitor::CallList& list = m_window.callList();
     list.Append(call);
@@ -133,9 +162,12 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
         active && *active != 0 && *active != m_view.windowId())
         m_window.ring().rememberedWindow = *active;
 
-    // 5., 6. Completed, shown, and the current call refreshed from the list's copy.
+    // 5., 6. Completed, shown, and the current call refreshed from the list's copy, unless a
+    // newer call has come meanwhile.
     m_display.showAppended();
     call = list.last();
+    if (pending.sequence == m_announced)
+        m_current = call;
 
     // 7. The history file.
     if (m_settings.SaveAllCallsToTel != 0 && (call.hasNumber() || m_settings.TelIncludesNoNumber != 0))
@@ -169,8 +201,7 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
 
     // 11. The note program.
     const callerdata::CallerEntry* entry = call.directoryEntry(m_settings.directory());
-    if (m_host.noteForwarding() && m_settings.NoteOption != 0 && monitor != nullptr
-        && monitor->MonitorMode != monitor::MonitorState::Mode::NoteDataCall
+    if (m_host.noteForwarding() && m_settings.NoteOption != 0 && pending.toNoteProgram
         && (msn == nullptr || (msn->Attributes & callerdata::MsnEntry::NotToNoteProgram) == 0)
         && (entry == nullptr || (entry->Flags & callerdata::CallerEntry::NoNoteForwardingFlag) == 0)) {
         const std::string caller(call.callerNumber());
@@ -185,9 +216,9 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
 
     // 13. Nothing more for a call without a number when so configured, or while deactivated.
     if ((ringFlags & actions::RingSettings::SilentWithoutNumber) != 0 && !call.hasNumber())
-        return decision;
+        return;
     if (m_window.deactivated())
-        return decision;
+        return;
 
     // 14. The new line is selected.
     m_display.selectLast();
@@ -204,42 +235,28 @@ std::int32_t CallAnnouncer::Announce(callerdata::CallRecord& call, const callerd
     if (m_window.ringOptions().ScrollLockFlash != 0)
         m_window.ring().ledFlasher = true;
 
-    // 17.-19. The action, the extra display and other programs, once the call is answered.
-    m_pending.push_back({ call, msn == nullptr || (msn->Attributes & callerdata::MsnEntry::NotInExtraDisplay) == 0 });
-    m_tell->post();
+    // 17. The action list.
+    m_parts.actions.run(call);
+
+    // 18. The extra display, in the size and looks the action list keeps.
+    m_extraOptions.applyLooks(m_parts.actions.ringSettings());
+    if ((msn == nullptr || (msn->Attributes & callerdata::MsnEntry::NotInExtraDisplay) == 0)
+        && m_extraOptions.ExtraDisplaySize != 0)
+        m_extra.showCall(call, m_display.format(), monitor::CallBuilder::UnknownNameText(m_settings));
+
+    // 19. Other programs: the shared block and its receiver window, then the rest. Without
+    // the block nobody is sent the command that points to it.
+    if (platform::SharedMemory* block = m_window.sharedData(); block != nullptr && block->isOpen()) {
+        const auto bytes = notify::CallDataBlock::Fill(call, entry);
+        if (block->write(0, bytes) && platform::desktopServices().commands != nullptr)
+            platform::desktopServices().commands->sendToTitle(
+                notify::CallDataBlock::ReceiverTitle, notify::CallDataBlock::ReceiverCommand, 0);
+    }
+    m_parts.notifier.notify(call, entry);
 
     // 20. An unknown caller is looked up on the directory CD.
     if (cdLookupWanted(call))
         m_window.post(Command { command::CdLookup, 0, call });
-    return decision;
-}
-
-void CallAnnouncer::tellPending()
-{
-    while (!m_pending.empty()) {
-        const Pending pending = m_pending.front();
-        m_pending.pop_front();
-        const callerdata::CallRecord& call = pending.call;
-
-        // 17. The action list.
-        m_parts.actions.run(call);
-
-        // 18. The extra display, in the size and looks the action list keeps.
-        m_extraOptions.applyLooks(m_parts.actions.ringSettings());
-        if (pending.extraDisplay && m_extraOptions.ExtraDisplaySize != 0)
-            m_extra.showCall(call, m_display.format(), monitor::CallBuilder::UnknownNameText(m_settings));
-
-        // 19. Other programs: the shared block and its receiver window, then the rest. Without
-        // the block nobody is sent the command that points to it.
-        const callerdata::CallerEntry* entry = call.directoryEntry(m_settings.directory());
-        if (platform::SharedMemory* block = m_window.sharedData(); block != nullptr && block->isOpen()) {
-            const auto bytes = notify::CallDataBlock::Fill(call, entry);
-            if (block->write(0, bytes) && platform::desktopServices().commands != nullptr)
-                platform::desktopServices().commands->sendToTitle(
-                    notify::CallDataBlock::ReceiverTitle, notify::CallDataBlock::ReceiverCommand, 0);
-        }
-        m_parts.notifier.notify(call, entry);
-    }
 }
 
 } // namespace mainwindow

@@ -66,7 +66,7 @@ void CallCore::attach(MainWindow& window)
     m_window = &window;
     m_display = std::make_unique<CallDisplay>(m_view, window.callList(), m_settings, m_builder, m_layout);
     m_announcer = std::make_unique<CallAnnouncer>(
-        window, m_view, m_settings, *m_display, *m_extra, m_extraOptions, m_parts, *this);
+        window, m_view, m_settings, *m_display, *m_extra, m_extraOptions, m_parts, *this, m_current);
     window.setCallHandling(this);
     window.setCommandHandler(command::DoubleClick, [this](const Command&) { doubleClick(); });
     window.setCommandHandler(command::RefreshNames, [this](const Command&) {
@@ -188,6 +188,12 @@ void CallCore::announceFromServer(const callerdata::CallRecord& record)
     m_current.DirectoryEntry = 0u;
     if (announce(msn, record.AutoReject, nullptr) != 0)
         postCommand(command::Reject, command::AutomaticReject);
+}
+
+void CallCore::presentAnnouncedCalls()
+{
+    if (m_announcer)
+        m_announcer->presentPending();
 }
 
 void CallCore::postCommand(int command, std::intptr_t lParam)

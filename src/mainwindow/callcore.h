@@ -80,6 +80,10 @@ public:
     // A call the network server passed on (client role): announced unless its own number is not
     // to be watched; a reject decision goes to the reject command.
     void announceFromServer(const callerdata::CallRecord& record);
+    // Presents the calls announced since the event loop last did so (listing, ringing, action,
+    // other programs); the loop does it right after the monitor has answered a call, and a test
+    // that turns the loop by hand does it where the loop would.
+    void presentAnnouncedCalls();
 
     // --- the list box ---
     void rebuildList() override;

@@ -50,6 +50,7 @@ protected:
     {
         driver.deliver(connectInd(plci, cip, number(0x81, "5551"), calling));
         capi::LinkChain::GetAndDisp();
+        core->presentAnnouncedCalls(); // as the event loop does once the call is answered
     }
     // A national calling number with the presentation octet, as the network delivers it.
     void call(uint32_t plci, const std::string& digits)
@@ -310,8 +311,10 @@ TEST_F(CallCoreTest, RebuildCommandCompletesTheCallsAndKeepsTheSelection)
 TEST_F(CallCoreTest, TestCallsCycleThroughTheirVariants)
 {
     start();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         core->placeTestCall(monitor::TestCall::Dialog::RingingOptions);
+        core->presentAnnouncedCalls();
+    }
     ASSERT_EQ(window->callList().count(), 5u);
     const char* expected[] = { "0201123456", "<?? ISDN>", "<Test0123>", "<unknown>", "0201123456" };
     for (size_t i = 0; i < 5; ++i) {
@@ -406,7 +409,6 @@ TEST_F(CallCoreTest, AnnouncingFollowsTheRingingOptionsAndHandsTheCallOn)
     view.hidden = true;
     call(0x0101, "301234567");
     hangUp(0x0101);
-    loop.runPosted(); // the action and other programs follow the answer
     EXPECT_EQ(window->ring().beepCount, 2);
     EXPECT_TRUE(window->ring().ledFlasher);
     EXPECT_TRUE(window->ring().raisedForCall);
@@ -424,7 +426,6 @@ TEST_F(CallCoreTest, AnnouncingFollowsTheRingingOptionsAndHandsTheCallOn)
     const int beepsBefore = view.beeps;
     call(0x0102, "201123456");
     hangUp(0x0102);
-    loop.runPosted();
     EXPECT_EQ(view.beeps - beepsBefore, 30);
     EXPECT_FALSE(view.hidden);
     EXPECT_EQ(notifiedWithEntry.back(), false);
@@ -436,7 +437,6 @@ TEST_F(CallCoreTest, AnnouncingFollowsTheRingingOptionsAndHandsTheCallOn)
     settings->TelIncludesNoNumber = 0;
     call(0x0103, std::vector<uint8_t> { 0 }, 4);
     hangUp(0x0103);
-    loop.runPosted();
     EXPECT_EQ(window->callList().count(), 3u);
     EXPECT_EQ(history.size(), 2u); // the call without number is not in the history
     EXPECT_EQ(parts.network.passed, 3);
@@ -495,7 +495,6 @@ TEST_F(CallCoreTest, OwnNumberAttributesKeepTheCallFromTheExtraDisplayAndTheNote
 
     call(0x0101, "301234567");
     hangUp(0x0101);
-    loop.runPosted();
     EXPECT_TRUE(extra.shown.empty());
     EXPECT_EQ(std::count_if(noteCalls->begin(), noteCalls->end(),
                   [](const std::string& c) { return c.rfind("RCOCallInd", 0) == 0; }),
@@ -506,7 +505,6 @@ TEST_F(CallCoreTest, OwnNumberAttributesKeepTheCallFromTheExtraDisplayAndTheNote
     settings->msnEntries().Add(&msn);
     call(0x0102, "301234567");
     hangUp(0x0102);
-    loop.runPosted();
     EXPECT_EQ(extra.shown, std::vector<std::string> { "Hanse GmbH" });
     EXPECT_EQ(noteCalls->back(), "RCOCallInd 0301234567|5551|Hanse GmbH|TEL");
 }
