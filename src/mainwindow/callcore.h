@@ -57,7 +57,6 @@ public:
     void setExtraDisplayView(ExtraDisplayView* view);
     void setNoteLibrary(std::unique_ptr<notelib::NoteLibrary> library);
     void setRecorder(monitor::AnnouncementRecorder* recorder) { m_recorder = recorder; }
-    void setWaveOpener(monitor::AnnouncementSource::WaveOpener opener) { m_waveOpener = std::move(opener); }
 
     // --- state ---
     callerdata::CallRecord& currentCall() { return m_current; }
@@ -106,7 +105,6 @@ public:
     bool noteForwarding() const override;
     notelib::NoteLibrary& noteLibrary() override { return *m_notes; }
     monitor::AnnouncementRecorder* recorder() override { return m_recorder; }
-    monitor::AnnouncementSource::WaveOpener waveOpener() const override { return m_waveOpener; }
     monitor::RepeatSuppression& repeats() override { return m_repeats; }
 
 private:
@@ -143,7 +141,6 @@ private:
     bool m_hasNoteLibrary = false;
     bool m_notesActive = false;
     monitor::AnnouncementRecorder* m_recorder = nullptr;
-    monitor::AnnouncementSource::WaveOpener m_waveOpener;
 
     std::unique_ptr<CallDisplay> m_display;
     std::unique_ptr<CallAnnouncer> m_announcer;

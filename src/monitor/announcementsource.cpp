@@ -1,8 +1,11 @@
 #include "monitor/announcementsource.h"
 
 #include "callerdata/linefile.h"
+#include "callerdata/riffreader.h"
 
 #include <cstddef>
+#include <filesystem>
+#include <string>
 
 namespace monitor {
 
@@ -39,6 +42,24 @@ private:
     callerdata::LineFile m_file;
 };
 
+// A WAVE file, converted to line bytes as it is read.
+class WaveFile final : public AnnouncementStream {
+public:
+    bool open(const std::filesystem::path& path) { return m_reader.OpenWave(path); }
+    std::size_t read(std::span<std::uint8_t> buffer) override { return m_reader.ReadConverted(buffer); }
+
+private:
+    callerdata::RiffReader m_reader;
+};
+
+template <class Stream> std::unique_ptr<AnnouncementStream> openAs(const std::filesystem::path& path)
+{
+    auto stream = std::make_unique<Stream>();
+    if (!stream->open(path))
+        return nullptr;
+    return stream;
+}
+
 } // namespace
 
 AnnouncementSource::Kind AnnouncementSource::KindOf(std::string_view fileName)
@@ -53,19 +74,14 @@ AnnouncementSource::Kind AnnouncementSource::KindOf(std::string_view fileName)
     return Kind::None;
 }
 
-std::unique_ptr<AnnouncementStream> AnnouncementSource::Open(
-    std::string_view fileName, const WaveOpener& waveOpener)
+std::unique_ptr<AnnouncementStream> AnnouncementSource::Open(std::string_view fileName)
 {
     const std::filesystem::path path { std::string(fileName) };
     switch (KindOf(fileName)) {
-    case Kind::Alaw: {
-        auto file = std::make_unique<AlawFile>();
-        if (!file->open(path))
-            return nullptr;
-        return file;
-    }
+    case Kind::Alaw:
+        return openAs<AlawFile>(path);
     case Kind::Wave:
-        return waveOpener ? waveOpener(path) : nullptr;
+        return openAs<WaveFile>(path);
     case Kind::None:
         break;
     }

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -19,22 +17,19 @@ public:
 };
 
 // Opens an announcement file by its extension (at least one character before it, compared
-// without regard to case): ".alw" is raw A-law data and is sent as it stands, ".wav" is a
-// WAVE file that the wave reader converts. Any other name, or a file that cannot be opened,
-// gives no stream.
+// without regard to case): ".alw" holds line bytes and is sent as it stands, ".wav" is a WAVE
+// file that callerdata::RiffReader converts. Any other name, a file that cannot be opened or a
+// WAVE file the reader refuses gives no stream. Both streams read the file as they are asked,
+// so an announcement of any length is never held in memory whole.
 class AnnouncementSource {
 public:
+    // The piece read from the stream at a time.
     static constexpr std::size_t BlockSize = 16384;
-
-    // Opens a ".wav" file as converted B-channel bytes; empty when the file is no usable WAVE.
-    using WaveOpener = std::function<std::unique_ptr<AnnouncementStream>(const std::filesystem::path&)>;
 
     enum class Kind { None, Alaw, Wave };
     static Kind KindOf(std::string_view fileName);
 
-    // `waveOpener` may be empty while the program has no wave reader: WAVE files then count as
-    // files that cannot be opened.
-    static std::unique_ptr<AnnouncementStream> Open(std::string_view fileName, const WaveOpener& waveOpener);
+    static std::unique_ptr<AnnouncementStream> Open(std::string_view fileName);
 };
 
 } // namespace monitor

@@ -240,8 +240,8 @@ void CallMonitor::VerbindungIstAufgebaut()
 void CallMonitor::playAnnouncement()
 {
     const std::string file = m_monitor.AnnouncementFile;
-    std::unique_ptr<AnnouncementStream> stream = AnnouncementSource::Open(file, m_host.waveOpener());
-    if (!stream) {
+    m_announcement = AnnouncementSource::Open(file);
+    if (!m_announcement) {
         DisconnectRequest(0);
         m_host.showMainWindow();
         platform::services().messageBox->show(base::formatText(text(AnnouncementMissingId), { file }),
@@ -249,21 +249,33 @@ void CallMonitor::playAnnouncement()
         return;
     }
     m_host.setStatusText(base::formatText(text(PlayingAnnouncementId), { file }));
-    std::vector<std::uint8_t> block(AnnouncementSource::BlockSize);
-    std::size_t total = 0;
-    for (;;) {
-        const std::size_t got = stream->read(block);
-        if (got == 0)
-            break;
-        total += got;
-        queueSend(std::span<const std::uint8_t>(block).first(got));
-    }
-    stream.reset();
     m_monitor.SendingAnnouncement = true;
     m_host.postCommand(command::WaitForAnnouncement, 0);
-    // An empty announcement has nothing to wait for: it is over as soon as it started.
-    if (total == 0)
-        DatenGesendet();
+    // The first blocks fill the window; each confirmation then reads on. An empty
+    // announcement ends here at once: nothing queued and nothing to confirm.
+    while (unconfirmedBlocks() < window() && SendeNaechstenBlock()) { }
+}
+
+// The file is read a piece ahead of the line, not queued whole: a long announcement would
+// otherwise be read in one go on the window's thread and held in memory for its whole length.
+void CallMonitor::topUpAnnouncement()
+{
+    while (m_announcement && m_SendQueue.totalLength() < AnnouncementSource::BlockSize) {
+        m_piece.resize(AnnouncementSource::BlockSize);
+        const std::size_t got = m_announcement->read(m_piece);
+        if (got == 0) {
+            m_announcement.reset();
+            m_piece = {};
+            break;
+        }
+        m_SendQueue.append(std::span<const std::uint8_t>(m_piece).first(got));
+    }
+}
+
+int CallMonitor::SendeNaechstenBlock()
+{
+    topUpAnnouncement();
+    return capi::CAPIStreamLink::SendeNaechstenBlock();
 }
 
 void CallMonitor::DatenGesendet()
@@ -316,6 +328,7 @@ void CallMonitor::VerbindungWurdeBeendet(uint16_t reason)
     }
     m_monitor.SendingAnnouncement = false;
     m_monitor.AnnouncementFile.clear();
+    m_announcement.reset();
     m_host.ResKlingel();
     switch (m_monitor.MonitorMode) {
     case MonitorState::Mode::NoteDataCall:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capi/capistreamlink.h"
+#include "monitor/announcementsource.h"
 #include "monitor/monitorlink.h"
 #include "monitor/monitorstate.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace monitor {
 
@@ -57,6 +59,7 @@ public:
     unsigned AnkommenderRuf(unsigned service, unsigned addService, const std::string& called,
         const std::string& calling, const std::string& numberInfo) override;
     void VerbindungIstAufgebaut() override;
+    int SendeNaechstenBlock() override;
     void DatenGesendet() override;
     void DatenEmpfangen(std::span<const uint8_t> data) override;
     void VerbindungWurdeBeendet(uint16_t reason) override;
@@ -67,9 +70,13 @@ private:
     void traceText(int id);
     bool isNoteDataCall(unsigned service, const std::string& called) const;
     void playAnnouncement();
+    void topUpAnnouncement();
 
     CallMonitorHost& m_host;
     MonitorState m_monitor;
+    // The announcement being played, read piece by piece as the line takes it.
+    std::unique_ptr<AnnouncementStream> m_announcement;
+    std::vector<std::uint8_t> m_piece;
     std::unique_ptr<CallMonitor> m_second;
 };
 

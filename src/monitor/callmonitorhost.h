@@ -1,6 +1,5 @@
 #pragma once
 
-#include "monitor/announcementsource.h"
 #include "monitor/callbuilder.h"
 
 #include <cstdint>
@@ -50,8 +49,6 @@ public:
     virtual notelib::NoteLibrary& noteLibrary() = 0;
     // The recorder of the recording dialog; null while none exists.
     virtual AnnouncementRecorder* recorder() = 0;
-    // The reader of WAVE announcements; empty while the program has none.
-    virtual AnnouncementSource::WaveOpener waveOpener() const = 0;
     // The memory of the previous call, kept across monitor links.
     virtual RepeatSuppression& repeats() = 0;
 };

@@ -1,4 +1,5 @@
 #include "callerdata/msnentry.h"
+#include "callerdata/soundtables.h"
 #include "callerdata/settings.h"
 #include "monitor/callmonitor.h"
 #include "monitor/commandids.h"
@@ -8,6 +9,8 @@
 #include "unit/monitor/calltestsupport.h"
 #include "unit/monitor/fakemonitorhost.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -77,6 +80,14 @@ protected:
     {
         dispatch(wireMessage(wire::Disconnect, wire::Ind, 9, cat({ le32(kPlci), le16(reason) })));
     }
+
+    void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::vector<uint8_t> playToTheEnd(CallMonitor& link, size_t* largestQueue = nullptr);
 
     bool posted(int command, intptr_t lParam = 0) const
     {
@@ -241,15 +252,40 @@ TEST_F(CallMonitorTest, RepeatWithinFiveSecondsIsNeitherListedNorAnswered)
     EXPECT_EQ(host->built.size(), 2u);
 }
 
+// Plays the announcement of the current call to its end, confirming every block as it goes
+// out; returns the bytes sent. The queue of the link is looked at after every confirmation.
+std::vector<uint8_t> CallMonitorTest::playToTheEnd(CallMonitor& link, size_t* largestQueue)
+{
+    std::vector<uint8_t> sent;
+    size_t confirmed = 0;
+    for (int round = 0; round < 5000 && putsOf(wire::Disconnect, wire::Req).empty(); ++round) {
+        std::vector<FakeCapiDriver::PutRecord> requests;
+        for (const auto& put : driver.puts()) {
+            if (put.message[4] == wire::DataB3 && put.message[5] == wire::Req)
+                requests.push_back(put);
+        }
+        EXPECT_GT(requests.size(), confirmed);
+        if (requests.size() <= confirmed)
+            break;
+        EXPECT_LE(requests.size() - confirmed, 3u); // the window
+        const auto& request = requests[confirmed++];
+        sent.insert(sent.end(), request.data.begin(), request.data.end());
+        const uint16_t handle = static_cast<uint16_t>(request.message[18] | (request.message[19] << 8));
+        dispatch(wireMessage(
+            wire::DataB3, wire::Conf, request.message[6], cat({ le32(kNcci), le16(handle), le16(0) })));
+        if (largestQueue != nullptr)
+            *largestQueue = std::max(*largestQueue, link.sendQueue().totalLength());
+    }
+    return sent;
+}
+
 TEST_F(CallMonitorTest, RejectAnnouncementIsPlayedInFullThenTheCallIsReleased)
 {
     std::vector<uint8_t> announcement(40000);
     for (size_t i = 0; i < announcement.size(); ++i)
         announcement[i] = static_cast<uint8_t>(i * 13 + 5);
     const auto file = dir / "Ansage.ALW";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(announcement.data()),
-            static_cast<std::streamsize>(announcement.size()));
+    writeFile(file, announcement);
 
     auto link = makeMonitor();
     incomingCall();
@@ -262,23 +298,7 @@ TEST_F(CallMonitorTest, RejectAnnouncementIsPlayedInFullThenTheCallIsReleased)
     EXPECT_EQ(host->statusTexts[0], "Reject: Playing " + file.string());
     EXPECT_GE(host->resKlingel, 1);
 
-    // Confirm every block as it goes out until the whole file has been sent.
-    std::vector<uint8_t> sent;
-    size_t confirmed = 0;
-    for (int round = 0; round < 100 && putsOf(wire::Disconnect, wire::Req).empty(); ++round) {
-        std::vector<FakeCapiDriver::PutRecord> requests;
-        for (const auto& put : driver.puts()) {
-            if (put.message[4] == wire::DataB3 && put.message[5] == wire::Req)
-                requests.push_back(put);
-        }
-        ASSERT_GT(requests.size(), confirmed);
-        const auto& request = requests[confirmed++];
-        sent.insert(sent.end(), request.data.begin(), request.data.end());
-        const uint16_t handle = static_cast<uint16_t>(request.message[18] | (request.message[19] << 8));
-        dispatch(wireMessage(
-            wire::DataB3, wire::Conf, request.message[6], cat({ le32(kNcci), le16(handle), le16(0) })));
-    }
-    EXPECT_EQ(sent, announcement);
+    EXPECT_EQ(playToTheEnd(*link), announcement);
     EXPECT_EQ(putsOf(wire::Disconnect, wire::Req).size(), 1u);
     EXPECT_EQ(link->monitorState().AnnouncementFile, "");
 
@@ -286,6 +306,46 @@ TEST_F(CallMonitorTest, RejectAnnouncementIsPlayedInFullThenTheCallIsReleased)
     EXPECT_FALSE(link->SendingAnnouncement());
     EXPECT_TRUE(posted(command::RecreateMonitor));
     EXPECT_EQ(link->monitorState().MonitorMode, MonitorState::Mode::Idle);
+}
+
+// A long announcement is read as the line takes it: the link never holds more than a piece of
+// the file ahead, whatever the file's length, and a WAVE file leaves converted.
+TEST_F(CallMonitorTest, LongAnnouncementIsReadAsItIsSent)
+{
+    std::vector<uint8_t> samples(400000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint8_t>(128 + 100 * std::sin(static_cast<double>(i) / 7));
+    std::vector<uint8_t> wave { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+        1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a' };
+    const auto size = le32(static_cast<uint32_t>(samples.size()));
+    wave.insert(wave.end(), size.begin(), size.end());
+    wave.insert(wave.end(), samples.begin(), samples.end());
+    const auto file = dir / "lang.wav";
+    writeFile(file, wave);
+    std::vector<uint8_t> expected;
+    for (const uint8_t sample : samples)
+        expected.push_back(callerdata::SoundTables::ToLine(sample));
+
+    auto link = makeMonitor();
+    incomingCall();
+    link->monitorState().AnnouncementFile = file.string();
+    connectAs(*link, MonitorState::Mode::RejectAnnouncement);
+    size_t largestQueue = link->sendQueue().totalLength();
+    EXPECT_EQ(playToTheEnd(*link, &largestQueue), expected);
+    EXPECT_LT(largestQueue, 2 * monitor::AnnouncementSource::BlockSize);
+    EXPECT_EQ(putsOf(wire::Disconnect, wire::Req).size(), 1u);
+}
+
+TEST_F(CallMonitorTest, EmptyAnnouncementReleasesTheCallAtOnce)
+{
+    const auto file = dir / "leer.alw";
+    writeFile(file, {});
+    auto link = makeMonitor();
+    incomingCall();
+    link->monitorState().AnnouncementFile = file.string();
+    connectAs(*link, MonitorState::Mode::RejectAnnouncement);
+    EXPECT_TRUE(putsOf(wire::DataB3, wire::Req).empty());
+    EXPECT_EQ(putsOf(wire::Disconnect, wire::Req).size(), 1u);
 }
 
 TEST_F(CallMonitorTest, AnnouncementThatCannotBeOpenedReleasesTheCallAndSaysSo)

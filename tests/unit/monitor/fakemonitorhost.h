@@ -101,7 +101,6 @@ public:
     bool noteForwarding() const override { return forwarding; }
     notelib::NoteLibrary& noteLibrary() override { return notes; }
     monitor::AnnouncementRecorder* recorder() override { return withRecorder ? &recording : nullptr; }
-    monitor::AnnouncementSource::WaveOpener waveOpener() const override { return {}; }
     monitor::RepeatSuppression& repeats() override { return m_repeats; }
 
     std::vector<Built> built;
