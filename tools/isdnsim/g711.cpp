@@ -45,4 +45,11 @@ int16_t muLawToLinear(uint8_t code)
     return static_cast<int16_t>((code & 0x80) ? -value : value);
 }
 
+uint8_t lineBitOrder(uint8_t code)
+{
+    code = static_cast<uint8_t>((code & 0xF0) >> 4 | (code & 0x0F) << 4);
+    code = static_cast<uint8_t>((code & 0xCC) >> 2 | (code & 0x33) << 2);
+    return static_cast<uint8_t>((code & 0xAA) >> 1 | (code & 0x55) << 1);
+}
+
 } // namespace isdnsim

@@ -1,6 +1,10 @@
 #include "recorder.h"
 
+#include "g711.h"
 #include "wavefile.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -57,7 +61,9 @@ void Recorder::append(std::span<const uint8_t> samples)
 {
     if (!m_file || samples.empty())
         return;
-    std::fwrite(samples.data(), 1, samples.size(), m_file);
+    std::vector<uint8_t> alaw(samples.size());
+    std::transform(samples.begin(), samples.end(), alaw.begin(), lineBitOrder);
+    std::fwrite(alaw.data(), 1, alaw.size(), m_file);
     m_bytes += samples.size();
     if (m_wave) {
         // A WAVE file cannot describe more than 4 GiB; the sizes stop growing there.

@@ -8,8 +8,10 @@
 namespace isdnsim {
 
 // Writes what an application sends on a B channel to a file: raw 8 kHz A-law bytes, or for a
-// name ending in ".wav" an A-law WAVE file. The WAVE sizes are brought up to date after every
-// block, so the file can be played while the call still runs.
+// name ending in ".wav" an A-law WAVE file. The line's bytes come bit-reversed, as CAPI
+// carries audio; the file gets them in A-law's usual order, so it holds what the caller hears.
+// The WAVE sizes are brought up to date after every block, so the file can be played while the
+// call still runs.
 class Recorder {
 public:
     Recorder() = default;

@@ -2,9 +2,11 @@
 
 #include "controlchannel.h"
 #include "controlcommand.h"
+#include "g711.h"
 #include "localfile.h"
 #include "wavefile.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -503,6 +505,8 @@ Outcome Simulator::play(CallId id, const std::string& path)
     auto samples = WaveFile::lineSamples(file, error);
     if (!samples)
         return Outcome::failure(path + ": " + error);
+    // The file holds A-law as it is written down; the line carries it bit-reversed.
+    std::transform(samples->begin(), samples->end(), samples->begin(), lineBitOrder);
     return sendData(id, std::move(*samples));
 }
 

@@ -75,25 +75,35 @@ TEST(WaveFileTest, RefusesWhatIsNotEightKilohertzMonoOrIsDamaged)
     }
 }
 
+TEST(G711Test, LineBitOrderReversesEachByte)
+{
+    EXPECT_EQ(lineBitOrder(0x54), 0x2A); // A-law silence as the line carries it
+    EXPECT_EQ(lineBitOrder(0x01), 0x80);
+    EXPECT_EQ(lineBitOrder(0xD5), 0xAB);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(lineBitOrder(lineBitOrder(static_cast<uint8_t>(code))), code);
+}
+
+// The line's bit-reversed bytes are kept as A-law in its usual order: what the caller hears.
 TEST(RecorderTest, WaveRecordingIsPlayableAfterEveryBlock)
 {
     testsupport::TempDir dir;
     Recorder recorder;
     std::string error;
     ASSERT_TRUE(recorder.open((dir / "call.wav").string(), error)) << error;
-    recorder.append(std::vector<uint8_t> { 1, 2, 3 });
-    recorder.append(std::vector<uint8_t> { 4 });
+    recorder.append(std::vector<uint8_t> { 0x2A, 0xAB, 0x03 });
+    recorder.append(std::vector<uint8_t> { 0x80 });
     std::ifstream in(dir / "call.wav", std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(WaveFile::lineSamples(file, error), (std::vector<uint8_t> { 1, 2, 3, 4 })) << error;
+    EXPECT_EQ(WaveFile::lineSamples(file, error), (std::vector<uint8_t> { 0x54, 0xD5, 0xC0, 0x01 })) << error;
     EXPECT_EQ(file.size(), WaveFile::HeaderSize + 4);
 
     ASSERT_TRUE(recorder.open((dir / "call.alw").string(), error));
-    recorder.append(std::vector<uint8_t> { 9, 8 });
+    recorder.append(std::vector<uint8_t> { 0x2A, 0x10 });
     recorder.close();
     std::ifstream raw(dir / "call.alw", std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>()),
-        (std::vector<uint8_t> { 9, 8 }));
+        (std::vector<uint8_t> { 0x54, 0x08 }));
 }
 
 } // namespace
