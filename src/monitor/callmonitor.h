@@ -48,10 +48,14 @@ public:
     std::uint8_t b2Protocol() const { return m_b2Protocol; }
     std::uint8_t b3Protocol() const { return m_b3Protocol; }
     CallMonitor* secondLink() const { return m_second.get(); }
+    // The link the current call came in on: this one, or the second one (the next controller's),
+    // which takes the calls that come while this one is still busy with an earlier call. Ending
+    // the ringing, a reject and the pending test go to this link.
+    CallMonitor& callLink();
 
     // --- MonitorLink ---
-    capi::CAPILink& link() override { return *this; }
-    bool SendingAnnouncement() const override { return m_monitor.SendingAnnouncement; }
+    capi::CAPILink& link() override { return callLink(); }
+    bool SendingAnnouncement() const override;
 
     // --- hooks of the CAPI layer ---
     unsigned AnkommenderRuf(unsigned service, unsigned addService, const std::string& called,
