@@ -44,6 +44,7 @@ struct RecordingSubsystems {
         void passOn(const callerdata::CallRecord&, const callerdata::MsnEntry*) override { ++passed; }
         void resetRinging() override { }
         bool callPending() const override { return false; }
+        void rejectAtServer() override { log.push_back("reject at server"); }
         std::vector<std::string>& log;
         net::NetworkRole role = net::NetworkRole::None;
         int passed = 0;
