@@ -72,7 +72,12 @@ void CallCore::attach(MainWindow& window)
     m_reject = std::make_unique<RejectCommand>(window, m_view, m_settings, *this, m_parts.network);
     window.setCommandHandler(command::Reject, [this](const Command& posted) { m_reject->run(posted.lParam); });
     // F11: besides the de-mute, it switches the marker files' rejects off and on again.
-    window.setCommandHandler(command::DeMute, [this](const Command&) { m_markers.flipHiddenToggle(); });
+    window.setCommandHandler(command::DeMute, [this](const Command&) {
+        m_parts.actions.deMute();
+        m_markers.flipHiddenToggle();
+    });
+    window.setCommandHandler(command::TimedReject, [this](const Command&) { m_parts.actions.toggleTimedReject(); });
+    window.setCommandHandler(command::ActionPeriodic, [this](const Command&) { m_parts.actions.periodic(); });
     window.setCommandHandler(command::RefreshNames, [this](const Command&) {
         m_display->refreshNames();
         m_extra->tick(false);

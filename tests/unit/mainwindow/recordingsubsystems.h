@@ -25,6 +25,9 @@ struct RecordingSubsystems {
         void run(const callerdata::CallRecord& call) override { ran.push_back(call); }
         std::optional<actions::TimedReject> timedReject() const override { return timed; }
         void muteCd() override { log.push_back("mute"); }
+        void deMute() override { log.push_back("de-mute"); }
+        void toggleTimedReject() override { log.push_back("timed reject"); }
+        void periodic() override { }
         std::vector<std::string>& log;
         std::vector<callerdata::CallRecord> ran;
         std::optional<actions::TimedReject> timed;
