@@ -25,13 +25,16 @@ std::string DialText::Expand(std::string_view dialTemplate, std::string_view num
 
 std::string DialText::TelephonyNumber(std::string_view number, const callerdata::AreaLookup& areas)
 {
-    // A carrier prefix "010xy" is five digits; the area code follows it.
+    // A carrier prefix "010xy" is five digits and no area code begins with "010": the area
+    // code follows the carrier. (The tables name every national number's first digits, so the
+    // carrier would otherwise be taken for an area code of its own.)
     constexpr std::size_t CarrierLength = 5;
-    std::size_t prefixLength = areas.Find(number).prefixLength();
-    if (prefixLength == 0 && number.starts_with("010") && number.size() > CarrierLength) {
-        const std::size_t behind = areas.Find(number.substr(CarrierLength)).prefixLength();
-        if (behind != 0)
+    std::size_t prefixLength = 0;
+    if (number.starts_with("010") && number.size() > CarrierLength) {
+        if (const std::size_t behind = areas.Find(number.substr(CarrierLength)).prefixLength(); behind != 0)
             prefixLength = behind + CarrierLength;
+    } else {
+        prefixLength = areas.Find(number).prefixLength();
     }
     if (prefixLength == 0 || prefixLength > number.size() || !number.starts_with('0') || number.starts_with("00"))
         return std::string(number);

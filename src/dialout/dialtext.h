@@ -39,7 +39,7 @@ public:
 
     // The number as the telephony handler gets it: a national number whose area code the
     // tables know becomes "+49(area)rest" (also behind a five-digit "010xy" carrier prefix,
-    // which then stays in the area part); anything else stays as it is.
+    // which then stays in the part in parentheses); anything else stays as it is.
     static std::string TelephonyNumber(std::string_view number, const callerdata::AreaLookup& areas);
 };
 
