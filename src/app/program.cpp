@@ -28,6 +28,7 @@
 #include "platform/linux/sdbusddeclient.h"
 #include "platform/linux/sdbusddeservice.h"
 #include "platform/linux/sdbusdesktopnotifications.h"
+#include "platform/linux/sdbusmediaplayers.h"
 #include "platform/linux/socketconnectionprobe.h"
 #include "platform/linux/termiosserialports.h"
 #include "platform/linux/x11connection.h"
@@ -148,11 +149,13 @@ int Program::run()
         // their null objects; each later part replaces one here.
         platform::DetachedProcess launcher;
         platform::AlsaSoundPlayer sound(loop);
-        actions::CallActions callActions(platform::programDirectory(), launcher, sound);
 
-        // Other programs and the desktop hear of calls over the session bus; without one they
-        // do not, and nothing else changes.
+        // Other programs and the desktop hear of calls over the session bus, and its media
+        // players are muted while it rings; without a bus none of this happens, and nothing else
+        // changes.
         const std::unique_ptr<platform::SdBusConnection> bus = platform::SdBusConnection::openSession(loop);
+        platform::SdBusMediaPlayers players(bus.get());
+        actions::CallActions callActions(platform::programDirectory(), launcher, sound, players);
         std::unique_ptr<platform::DesktopNotifications> popups;
         if (bus)
             popups = std::make_unique<platform::SdBusDesktopNotifications>(*bus);

@@ -161,6 +161,10 @@ void MainWindow::create()
     if (auto running = instance.runningWindow(); !running || *running == m_windowId)
         instance.announce(m_windowId);
     m_view.setTitle(text(101));
+    // F11 (de-mute, the hidden reject toggle) and Escape reach the window from any program only
+    // through the keyboard hook of the resource library.
+    if (m_options.setKeyboardHook)
+        m_options.setKeyboardHook(1, m_windowId);
 
     m_sharedData = platform::openSharedMemory(
         m_options.sharedMemoryName.empty() ? std::string(SharedMemoryName) : m_options.sharedMemoryName,

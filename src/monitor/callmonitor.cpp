@@ -106,6 +106,48 @@ MonitorFactory CallMonitor::factory(CallMonitorHost& host)
     };
 }
 
+namespace {
+
+// A link that still has something to do with its call: it rings, or a connection of the
+// program's own is being made, up or being cleared. A call that was left to the other
+// terminals keeps its link only until the exchange ends it.
+bool hasCall(const capi::CAPILink& link)
+{
+    switch (link.state()) {
+    case capi::LinkState::Inactive:
+    case capi::LinkState::Listening:
+    case capi::LinkState::ReleasedPending:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool offered(const capi::CAPILink& link)
+{
+    return link.state() == capi::LinkState::Offered;
+}
+
+} // namespace
+
+CallMonitor& CallMonitor::callLink()
+{
+    // A call comes in on the first link that is free: on the second one while the first still
+    // waits for the end of an earlier call. The ringing call comes first.
+    if (!m_second || offered(*this))
+        return *this;
+    if (offered(*m_second))
+        return *m_second;
+    if (!hasCall(*this) && hasCall(*m_second))
+        return *m_second;
+    return *this;
+}
+
+bool CallMonitor::SendingAnnouncement() const
+{
+    return m_monitor.SendingAnnouncement || (m_second && m_second->m_monitor.SendingAnnouncement);
+}
+
 void CallMonitor::traceText(int id)
 {
     if (m_trace != nullptr)
@@ -352,8 +394,9 @@ void CallMonitor::B3Beendet()
 
 bool CallMonitor::dial(const std::string& number)
 {
-    if (!MonitorLink::dial(number))
+    if (state() != capi::LinkState::Listening)
         return false;
+    ConnectRequest(number.c_str(), SpeechService, 0, nullptr, 0);
     m_monitor.MonitorMode = MonitorState::Mode::OwnOutgoingCall;
     m_dialled = number;
     return true;

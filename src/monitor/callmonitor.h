@@ -48,11 +48,16 @@ public:
     std::uint8_t b2Protocol() const { return m_b2Protocol; }
     std::uint8_t b3Protocol() const { return m_b3Protocol; }
     CallMonitor* secondLink() const { return m_second.get(); }
+    // The link the current call came in on: this one, or the second one (the next controller's),
+    // which takes the calls that come while this one is still busy with an earlier call. Ending
+    // the ringing, a reject and the pending test go to this link.
+    CallMonitor& callLink();
 
     // --- MonitorLink ---
-    capi::CAPILink& link() override { return *this; }
-    bool SendingAnnouncement() const override { return m_monitor.SendingAnnouncement; }
-    // The call is the program's own (mode 1); how it ends is shown in the status line.
+    capi::CAPILink& link() override { return callLink(); }
+    bool SendingAnnouncement() const override;
+    // The program's own call (mode 1) goes out on the first link, whose hooks follow it; how it
+    // ends is shown in the status line.
     bool dial(const std::string& number) override;
 
     // --- hooks of the CAPI layer ---
