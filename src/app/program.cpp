@@ -9,12 +9,15 @@
 #include "notify/desktopcallnotifier.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
+#include "dialout/dialserver.h"
+#include "dialout/routeddialout.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
 #include "mainwindow/endofsessionmessagebox.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/programstart.h"
 #include "mainwindow/subsystems.h"
+#include "mainwindow/windowdialhost.h"
 #include "monitor/monitorcontrol.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
@@ -27,6 +30,7 @@
 #include "platform/linux/sdbusdesktopnotifications.h"
 #include "platform/linux/sdbusmediaplayers.h"
 #include "platform/linux/socketconnectionprobe.h"
+#include "platform/linux/termiosserialports.h"
 #include "platform/linux/x11connection.h"
 #include "platform/linux/x11globalhotkey.h"
 #include "platform/programdirectory.h"
@@ -170,8 +174,16 @@ int Program::run()
         const notify::CallHistory history(platform::programDirectory(), *settings);
         notify::DesktopCallNotifier notifier(clientPoke, popup, history, screenSaver);
 
+        // Dialling: the serial ports, the desktop's tel: handler and the monitor's link. Until
+        // this copy can be a network client no server dials for it.
+        platform::TermiosSerialPorts serialPorts(loop);
+        mainwindow::WindowDialHost dialHost(view);
+        dialout::NoDialServer noDialServer;
+        dialout::RoutedDialOut dialOut(
+            *settings, dialHost, noDialServer, launcher, serialPorts, loop, callerdata::AreaLookup::BuiltIn());
+
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { callActions, notifier, none.dialOut, none.network, none.cdLookup,
+        const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, none.cdLookup,
             launcher };
 
         // The call handling comes before the window that uses it, and goes after it.
@@ -191,6 +203,7 @@ int Program::run()
             { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey, &connection },
             options, core.monitorFactory(), parts);
         core.attach(window);
+        dialHost.attach(&window);
         view.attach(&window);
 
         // The DDE server answers for the window: its commands are the window's.
@@ -239,6 +252,7 @@ int Program::run()
 
         endSession.reset();
         window.destroy();
+        dialHost.attach(nullptr);
         notifier.setDdeServer(nullptr);
         view.attach(nullptr);
         messageBox.setParent(nullptr);

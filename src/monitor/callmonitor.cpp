@@ -43,6 +43,7 @@ constexpr int NoteDataSentTraceId = 2459;
 constexpr int PlayingAnnouncementId = 2125; // "Reject: Playing %s"
 constexpr int ListenFailedFirstId = 2408; // 2408 to 2411 joined
 constexpr int FatalCaptionId = 105;
+constexpr int DialStatusId = 4530; // "Call to number: %s"
 
 constexpr unsigned DataService = 7;
 
@@ -368,6 +369,10 @@ void CallMonitor::VerbindungWurdeBeendet(uint16_t reason)
         }
         break;
     case MonitorState::Mode::OwnOutgoingCall:
+        showDialOutcome(reason);
+        QueuesNeuAnlegen();
+        m_host.postCommand(command::RecreateMonitor, 0);
+        break;
     case MonitorState::Mode::RejectAnnouncement:
         QueuesNeuAnlegen();
         m_host.postCommand(command::RecreateMonitor, 0);
@@ -385,6 +390,33 @@ void CallMonitor::VerbindungWurdeBeendet(uint16_t reason)
 void CallMonitor::B3Beendet()
 {
     VerbindungWurdeBeendet(0);
+}
+
+bool CallMonitor::dial(const std::string& number)
+{
+    if (state() != capi::LinkState::Listening)
+        return false;
+    ConnectRequest(number.c_str(), SpeechService, 0, nullptr, 0);
+    m_monitor.MonitorMode = MonitorState::Mode::OwnOutgoingCall;
+    m_dialled = number;
+    return true;
+}
+
+void CallMonitor::ConnectFailed(uint16_t info)
+{
+    capi::CAPIStreamLink::ConnectFailed(info);
+    if (m_monitor.MonitorMode != MonitorState::Mode::OwnOutgoingCall)
+        return;
+    showDialOutcome(info);
+    m_monitor.MonitorMode = MonitorState::Mode::Idle;
+}
+
+void CallMonitor::showDialOutcome(uint16_t info)
+{
+    // A busy line, an unknown number or a far end that did not answer reaches the user here:
+    // the exchange tells it as the reason of the disconnect.
+    m_host.setStatusText(
+        base::formatText(text(DialStatusId), { std::string_view(m_dialled) }) + ": " + capi::InfoText(info));
 }
 
 void CallMonitor::ListenFehler(uint16_t info)

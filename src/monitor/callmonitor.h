@@ -56,6 +56,9 @@ public:
     // --- MonitorLink ---
     capi::CAPILink& link() override { return callLink(); }
     bool SendingAnnouncement() const override;
+    // The program's own call (mode 1) goes out on the first link, whose hooks follow it; how it
+    // ends is shown in the status line.
+    bool dial(const std::string& number) override;
 
     // --- hooks of the CAPI layer ---
     unsigned AnkommenderRuf(unsigned service, unsigned addService, const std::string& called,
@@ -66,14 +69,19 @@ public:
     void VerbindungWurdeBeendet(uint16_t reason) override;
     void B3Beendet() override;
     void ListenFehler(uint16_t info) override;
+    void ConnectFailed(uint16_t info) override;
 
 private:
     void traceText(int id);
     bool isNoteDataCall(unsigned service, const std::string& called) const;
     void playAnnouncement();
+    // The status line after the own call ended with `info`: the dialled number and why.
+    void showDialOutcome(uint16_t info);
 
     CallMonitorHost& m_host;
     MonitorState m_monitor;
+    // The number of the own outgoing call, for the status line when it ends.
+    std::string m_dialled;
     std::unique_ptr<CallMonitor> m_second;
 };
 

@@ -17,9 +17,9 @@ public:
     {
         return std::make_unique<ManualWatch>(*this, fd, std::move(onReadable));
     }
-    std::unique_ptr<Timer> timer(std::function<void()>) override
+    std::unique_ptr<Timer> timer(std::function<void()> onTimeout) override
     {
-        return std::make_unique<ManualTimer>(*this);
+        return std::make_unique<ManualTimer>(*this, std::move(onTimeout));
     }
     std::unique_ptr<Queue> queue(std::function<void()> onPosted) override
     {
@@ -51,6 +51,15 @@ public:
     }
     // The period of the timer made last, 0 while it is stopped.
     int timerPeriod() const { return m_timerPeriod; }
+    // Lets the timer made last fire once, as its period ending does; false while it is stopped.
+    bool fireTimer()
+    {
+        if (m_timer == nullptr || m_timerPeriod == 0)
+            return false;
+        auto handler = m_timer->handler;
+        handler();
+        return true;
+    }
 
     bool hasPosts() const { return !m_posts.empty(); }
     // Runs the oldest post.
@@ -92,15 +101,23 @@ private:
         bool enabled = true;
     };
     struct ManualTimer final : Timer {
-        explicit ManualTimer(ManualEventLoop& owner)
+        ManualTimer(ManualEventLoop& owner, std::function<void()> onTimeout)
             : loop(owner)
+            , handler(std::move(onTimeout))
         {
+            loop.m_timer = this;
         }
-        ~ManualTimer() override { loop.m_timerPeriod = 0; }
+        ~ManualTimer() override
+        {
+            loop.m_timerPeriod = 0;
+            if (loop.m_timer == this)
+                loop.m_timer = nullptr;
+        }
         void start(int milliseconds) override { loop.m_timerPeriod = milliseconds; }
         void stop() override { loop.m_timerPeriod = 0; }
         int period() const override { return loop.m_timerPeriod; }
         ManualEventLoop& loop;
+        std::function<void()> handler;
     };
     struct ManualQueue final : Queue {
         ManualQueue(ManualEventLoop& owner, std::function<void()> onPosted)
@@ -117,6 +134,7 @@ private:
 
     std::map<int, ManualWatch*> m_watches;
     int m_timerPeriod = 0;
+    ManualTimer* m_timer = nullptr;
     std::deque<ManualQueue*> m_posts;
 };
 
