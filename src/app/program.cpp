@@ -9,6 +9,7 @@
 #include "notify/desktopcallnotifier.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
+#include "cdlookup/phonecdlookup.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
 #include "mainwindow/endofsessionmessagebox.h"
@@ -33,6 +34,7 @@
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
 #include "ui/qteventloop.h"
+#include "ui/qtcdlookupwindow.h"
 #include "ui/qtextradisplay.h"
 #include "ui/qtmainwindow.h"
 #include "ui/qtmessagebox.h"
@@ -167,9 +169,19 @@ int Program::run()
         const notify::CallHistory history(platform::programDirectory(), *settings);
         notify::DesktopCallNotifier notifier(clientPoke, popup, history, screenSaver);
 
+        // Unknown callers are looked up with a directory program on the session bus.
+        ui::QtCdLookupWindow cdWindow(view, callActions);
+        cdlookup::PhoneCdLookup cdLookup(
+            *settings, loop, launcher,
+            [&bus](std::string_view service, std::string_view topic) -> std::unique_ptr<platform::DdeClient> {
+                if (!bus)
+                    return nullptr;
+                return std::make_unique<platform::SdBusDdeClient>(*bus, service, topic);
+            },
+            cdWindow, callerdata::AreaLookup::BuiltIn());
+
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { callActions, notifier, none.dialOut, none.network, none.cdLookup,
-            launcher };
+        const mainwindow::Subsystems parts { callActions, notifier, none.dialOut, none.network, cdLookup, launcher };
 
         // The call handling comes before the window that uses it, and goes after it.
         ui::QtExtraDisplay extraDisplay;
@@ -189,6 +201,7 @@ int Program::run()
             options, core.monitorFactory(), parts);
         core.attach(window);
         view.attach(&window);
+        cdWindow.attach(&window);
 
         // The DDE server answers for the window: its commands are the window's.
         mainwindow::WindowDdeHost ddeHost(window);
@@ -236,6 +249,7 @@ int Program::run()
 
         endSession.reset();
         window.destroy();
+        cdWindow.attach(nullptr);
         notifier.setDdeServer(nullptr);
         view.attach(nullptr);
         messageBox.setParent(nullptr);
