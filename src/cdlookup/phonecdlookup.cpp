@@ -33,7 +33,6 @@ constexpr int TextNotStarted = 4015;
 constexpr int TextNoConnectionFirst = 4018;
 constexpr int TextNoConnectionLast = 4022;
 constexpr int TextNotFound = 4024;
-constexpr int TextQuery = 4025;
 constexpr int TextInsertDInfo = 4030;
 // The text of the later variations, which the string table does not hold.
 constexpr std::string_view TextLaterVariation = "Versuche mit %s";
@@ -137,40 +136,45 @@ void PhoneCdLookup::start(Messages messages, std::function<void(bool)> then)
         then(false);
         return;
     }
-    if (m_client->connected()) {
-        if (!m_installation.found) {
-            if (messages == Messages::On)
-                warnNoCd(m_installation.product);
-            then(false);
-            return;
-        }
-        then(true);
-        return;
-    }
-    // Whether a copy runs is known once the bus has answered who owns its name: the first
-    // tick decides whether it has to be started.
     m_starting = true;
     m_startMessages = messages;
     m_connectTries = 0;
     m_launched = false;
     m_whenStarted.push_back(std::move(then));
+    // A live conversation is reused; the CD is checked all the same.
+    if (m_client->connected()) {
+        if (!m_installation.found && messages == Messages::On)
+            warnNoCd(m_installation.product);
+        finishStart(m_installation.found);
+        return;
+    }
+    // Whether a copy runs is known once the bus has answered who owns its name: the first
+    // tick decides whether it has to be started.
     m_client->connect();
-    m_connectTimer->start(ConnectPeriod);
+    if (m_client->connected())
+        linked();
+    else
+        m_connectTimer->start(ConnectPeriod);
+}
+
+void PhoneCdLookup::linked()
+{
+    if (!m_installation.found) {
+        if (m_startMessages == Messages::On)
+            warnNoCd(m_installation.product);
+        finishStart(false);
+        return;
+    }
+    if (m_installation.product == CdProduct::Kind::DInfo30)
+        m_client->execute(DInfoOpening, {});
+    finishStart(true);
 }
 
 void PhoneCdLookup::connectTick()
 {
     ++m_connectTries;
     if (m_client && m_client->connected()) {
-        if (!m_installation.found) {
-            if (m_startMessages == Messages::On)
-                warnNoCd(m_installation.product);
-            finishStart(false);
-            return;
-        }
-        if (m_installation.product == CdProduct::Kind::DInfo30)
-            m_client->execute(DInfoOpening, {});
-        finishStart(true);
+        linked();
         return;
     }
     if (m_connectTries == 1 && !m_launched) {
@@ -286,10 +290,7 @@ void PhoneCdLookup::sendQuery(const std::string& query)
     std::filesystem::remove(
         CdInstallation::directoryOf(programPath()) / CdProduct::of(m_installation.product).resultFile, error);
     m_acknowledged = false;
-    std::string command = base::formatText(text(TextQuery), { std::string_view(query) });
-    if (command.empty())
-        command = "R;" + query;
-    m_client->execute(command, [this](platform::DdeClient::Result result) {
+    m_client->execute(std::string(QueryCommand) + query, [this](platform::DdeClient::Result result) {
         m_acknowledged = result == platform::DdeClient::Result::Acknowledged;
         m_completion->post();
     });

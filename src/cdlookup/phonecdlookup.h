@@ -55,6 +55,8 @@ public:
     static constexpr int ConnectTries = 20;
     // The longest number kept in the list of numbers in progress.
     static constexpr std::size_t MaxProgressNumber = 59;
+    // The execute command of a query, followed by the number.
+    static constexpr std::string_view QueryCommand = "R;";
     // The execute command D-Info programs need before they answer queries.
     static constexpr std::string_view DInfoOpening = "DDE;Tarvolin";
 
@@ -79,6 +81,8 @@ private:
     // Start: finds or starts the program and connects, then calls `then` with the outcome.
     void start(Messages messages, std::function<void(bool)> then);
     void connectTick();
+    // The conversation is there: the start ends as the CD allows.
+    void linked();
     void finishStart(bool connected);
     void warnNoConnection();
     void warnNoCd(CdProduct::Kind product);
