@@ -16,6 +16,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/programstart.h"
 #include "mainwindow/subsystems.h"
+#include "monitor/commandids.h"
 #include "monitor/monitorcontrol.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
@@ -202,6 +203,7 @@ int Program::run()
         core.attach(window);
         view.attach(&window);
         cdWindow.attach(&window);
+        window.setCommandHandler(command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
 
         // The DDE server answers for the window: its commands are the window's.
         mainwindow::WindowDdeHost ddeHost(window);

@@ -33,6 +33,11 @@ constexpr int TextNotStarted = 4015;
 constexpr int TextNoConnectionFirst = 4018;
 constexpr int TextNoConnectionLast = 4022;
 constexpr int TextNotFound = 4024;
+constexpr int TextNoProgram = 4004;
+constexpr int TextDisplayUntilClosed = 4009;
+constexpr int TextDisplaySeconds = 4012;
+constexpr int TextProgramFilter = 4031;
+constexpr int TextAllFilter = 4032;
 constexpr int TextInsertDInfo = 4030;
 // The text of the later variations, which the string table does not hold.
 constexpr std::string_view TextLaterVariation = "Versuche mit %s";
@@ -111,11 +116,6 @@ void PhoneCdLookup::tryLink(bool withMessages)
     start(withMessages ? Messages::On : Messages::Off, [](bool) { });
 }
 
-void PhoneCdLookup::startWithMessages()
-{
-    start(Messages::On, [](bool) { });
-}
-
 void PhoneCdLookup::start(Messages messages, std::function<void(bool)> then)
 {
     // A start already under way answers this one too when it is done.
@@ -165,7 +165,7 @@ void PhoneCdLookup::linked()
         finishStart(false);
         return;
     }
-    if (m_installation.product == CdProduct::Kind::DInfo30)
+    if (m_installation.product != CdProduct::Kind::KlickTel98)
         m_client->execute(DInfoOpening, {});
     finishStart(true);
 }
@@ -477,6 +477,78 @@ void PhoneCdLookup::store(const std::string& name, const std::string& address)
     }
     directory.SaveDirectory();
     m_window.refreshNames();
+}
+
+// --- the settings --------------------------------------------------------------------------
+
+void PhoneCdLookup::editSettings()
+{
+    dialogs::CdSettingsDialog::Values values;
+    values.path = std::string(base::fixedText(m_settings.CdPath));
+    values.startMode = m_settings.CdStartMode;
+    values.cdMessage = m_settings.CdMessageNoCd != 0;
+    values.noCdCheck = m_settings.CdOption1 != 0;
+    values.quiet = m_settings.CdOption2 != 0;
+    values.displayTime = m_settings.CdDisplayTime;
+    values.manualOnly = m_settings.CdManualQuery != 0;
+    values.assignAutomatically = m_settings.CdOption3 != 0;
+    // Until closed, as long as the animation, one second, then 2 to 30 seconds.
+    std::vector<std::string> times;
+    for (int id = TextDisplayUntilClosed; id < TextDisplaySeconds; ++id)
+        times.push_back(text(id));
+    for (int seconds = 2; seconds <= 30; ++seconds)
+        times.push_back(base::formatText(text(TextDisplaySeconds), { std::int64_t { seconds } }));
+    dialogs::CdSettingsDialog dialog(values, std::move(times), static_cast<dialogs::CdSettingsDialog::Actions&>(*this));
+    if (m_window.runDialog(dialogs::CdSettingsDialog::TemplateId, dialog) == dialogs::DialogHost::Ok)
+        apply(dialog.values());
+}
+
+void PhoneCdLookup::apply(const dialogs::CdSettingsDialog::Values& values)
+{
+    base::setFixedText(m_settings.CdPath, values.path);
+    m_settings.CdStartMode = values.startMode;
+    m_settings.CdMessageNoCd = values.cdMessage ? 1 : 0;
+    m_settings.CdOption1 = values.noCdCheck ? 1 : 0;
+    m_settings.CdOption2 = values.quiet ? 1 : 0;
+    m_settings.CdDisplayTime = values.displayTime;
+    m_settings.CdManualQuery = values.manualOnly ? 1 : 0;
+    m_settings.CdOption3 = values.assignAutomatically ? 1 : 0;
+    m_settings.markDirty();
+}
+
+std::optional<std::string> PhoneCdLookup::chooseProgram()
+{
+    return m_window.chooseProgram({ text(TextProgramFilter) + " (*)", text(TextAllFilter) + " (*)" });
+}
+
+std::string PhoneCdLookup::installationStatus(const std::string& path, bool noCdCheck)
+{
+    if (!programExists(path))
+        return text(TextNoProgramFile);
+    const CdInstallation::Result result
+        = CdInstallation::Check(path, noCdCheck ? CdInstallation::CdCheck::Off : CdInstallation::CdCheck::On);
+    if (!result.found)
+        return text(result.product == CdProduct::Kind::KlickTel98 ? TextInsertKlickTel : TextInsertDInfo);
+    return text(CdProduct::of(result.product).nameString);
+}
+
+bool PhoneCdLookup::programExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+void PhoneCdLookup::startNow(const dialogs::CdSettingsDialog::Values& values)
+{
+    // The start button tries the settings as the dialog shows them: they are taken over, as
+    // the program they start is the one the user means.
+    apply(values);
+    start(Messages::On, [](bool) { });
+}
+
+void PhoneCdLookup::warnNoProgram()
+{
+    message(text(TextNoProgram), CaptionMissing);
 }
 
 } // namespace cdlookup

@@ -6,6 +6,7 @@
 #include "dialogs/cdprogressdialog.h"
 #include "dialogs/cdresultdialog.h"
 #include "dialogs/cdselectiondialog.h"
+#include "dialogs/cdsettingsdialog.h"
 #include "monitor/lookupqueue.h"
 #include "net/cdlookup.h"
 #include "platform/ddeclient.h"
@@ -46,7 +47,8 @@ class LookupWindow;
 // window.
 class PhoneCdLookup final : public net::CdLookup,
                             private dialogs::CdResultDialog::Actions,
-                            private dialogs::CdSelectionDialog::Actions {
+                            private dialogs::CdSelectionDialog::Actions,
+                            private dialogs::CdSettingsDialog::Actions {
 public:
     using ClientFactory
         = std::function<std::unique_ptr<platform::DdeClient>(std::string_view service, std::string_view topic)>;
@@ -69,8 +71,8 @@ public:
     void tryLink(bool withMessages) override;
     void lookup(const callerdata::CallRecord& call) override;
 
-    // For the settings dialog's start button and its status line.
-    void startWithMessages();
+    // The settings dialog (command 385); the settings are written when it ends with OK.
+    void editSettings();
     bool querying() const { return m_attempt != 0; }
     std::size_t queued() const { return m_queue.count(); }
 
@@ -102,6 +104,13 @@ private:
     void assignName(const std::string& name, const std::string& firstName, const std::string& third) override;
     void copyEntry(std::size_t index) override;
     void assignEntry(std::size_t index) override;
+
+    std::optional<std::string> chooseProgram() override;
+    std::string installationStatus(const std::string& path, bool noCdCheck) override;
+    bool programExists(const std::string& path) override;
+    void startNow(const dialogs::CdSettingsDialog::Values& values) override;
+    void warnNoProgram() override;
+    void apply(const dialogs::CdSettingsDialog::Values& values);
 
     std::filesystem::path programPath() const;
     std::string areaForm(std::string_view number) const;

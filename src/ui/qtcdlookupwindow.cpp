@@ -12,6 +12,19 @@
 
 namespace ui {
 
+int QtCdLookupWindow::runDialog(int id, dialogs::DialogProcedure& procedure)
+{
+    return m_view.runDialog(id, procedure);
+}
+
+std::optional<std::string> QtCdLookupWindow::chooseProgram(const std::vector<std::string>& filters)
+{
+    const auto chosen = m_view.chooseFileToOpen(std::string(), filters);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->path.string();
+}
+
 std::unique_ptr<dialogs::DialogHost> QtCdLookupWindow::openDialog(int id, dialogs::DialogProcedure& procedure)
 {
     return m_view.openDialog(id, procedure);

@@ -27,6 +27,8 @@ public:
     // The window the refresh is posted to, once it exists.
     void attach(mainwindow::MainWindow* window) { m_window = window; }
 
+    int runDialog(int id, dialogs::DialogProcedure& procedure) override;
+    std::optional<std::string> chooseProgram(const std::vector<std::string>& filters) override;
     std::unique_ptr<dialogs::DialogHost> openDialog(int id, dialogs::DialogProcedure& procedure) override;
     void refreshNames() override;
     void copyToClipboard(const std::string& text) override;

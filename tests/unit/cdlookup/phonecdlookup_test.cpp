@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 namespace cdlookup {
@@ -34,7 +35,8 @@ const reslib::ResourceLibrary& germanResources()
 // keeps each execute's answer until the test gives it.
 struct Peer {
     bool running = true;
-    std::vector<std::string> executes;
+    std::vector<std::string> executes; // the queries
+    int openings = 0; // the execute a D-Info program wants first
     std::vector<platform::DdeClient::Done> answers;
     std::string service;
 };
@@ -50,6 +52,10 @@ public:
     void poke(std::string_view, std::string_view, Done) override { }
     void execute(std::string_view command, Done done) override
     {
+        if (command == PhoneCdLookup::DInfoOpening) {
+            ++m_peer.openings;
+            return;
+        }
         m_peer.executes.emplace_back(command);
         m_peer.answers.push_back(std::move(done));
     }
@@ -82,6 +88,20 @@ public:
     void refreshNames() override { ++refreshes; }
     void copyToClipboard(const std::string& text) override { clipboard = text; }
     int animationTicks() const override { return 24; }
+    int runDialog(int id, dialogs::DialogProcedure& procedure) override
+    {
+        const reslib::DialogTemplate* dialog = germanResources().dialog(id);
+        if (!dialog)
+            return dialogs::DialogHost::Cancel;
+        monitortest::FakeDialogHost host(*dialog, procedure);
+        if (onModal)
+            onModal(host);
+        return host.result().value_or(dialogs::DialogHost::Cancel);
+    }
+    std::optional<std::string> chooseProgram(const std::vector<std::string>&) override { return chosenProgram; }
+
+    std::function<void(monitortest::FakeDialogHost&)> onModal;
+    std::optional<std::string> chosenProgram;
 
     monitortest::FakeDialogHost* open(int id) const
     {
@@ -206,6 +226,7 @@ TEST_F(PhoneCdLookupTest, AnExactHitIsStoredWithItsAddressAndTheListRefreshed)
 {
     lookup.lookup(call("0201123456"));
     EXPECT_EQ(peer.service, "dinfo32");
+    EXPECT_EQ(peer.openings, 1);
     ASSERT_EQ(peer.executes, std::vector<std::string> { "R;0201123456" });
     ASSERT_NE(window.open(ProgressWindow), nullptr);
     EXPECT_TRUE(lookup.querying());
@@ -295,17 +316,13 @@ TEST_F(PhoneCdLookupTest, AShortNumberIsNotVariedAndDInfo30AsksWithZeros)
         },
         window, callerdata::AreaLookup::BuiltIn());
     peer.executes.clear();
+    const int openings = peer.openings;
     dinfo.lookup(call("0201123450"));
-    loop.expireTimers(); // the bus has answered: the program runs
     EXPECT_EQ(peer.service, "D-Info");
-    ASSERT_EQ(peer.executes.size(), 2u);
-    EXPECT_EQ(peer.executes[0], PhoneCdLookup::DInfoOpening);
-    peer.answers.erase(peer.answers.begin());
+    EXPECT_EQ(peer.openings, openings + 1);
     answer(result({ "ERROR" }));
     answer(result({ "ERROR" }));
-    EXPECT_EQ(peer.executes,
-        (std::vector<std::string> { std::string(PhoneCdLookup::DInfoOpening), "R;0201123450", "R;020112340",
-            "R;02011230" }));
+    EXPECT_EQ(peer.executes, (std::vector<std::string> { "R;0201123450", "R;020112340", "R;02011230" }));
 }
 
 TEST_F(PhoneCdLookupTest, SeveralHitsOpenTheSelectionWhoseChoiceIsStored)
@@ -384,6 +401,43 @@ TEST_F(PhoneCdLookupTest, AProgramThatNeverAnswersWarnsOnlyWhereMessagesAreWante
     EXPECT_EQ(services.messageBox.shown()[1].text, "#4013");
     EXPECT_TRUE(peer.executes.empty());
     EXPECT_FALSE(lookup.querying());
+}
+
+TEST_F(PhoneCdLookupTest, TheSettingsDialogShowsTheInstallationAndKeepsOnlyARunnableChoice)
+{
+    std::filesystem::create_directories(dir / "cd" / "daten");
+    std::ofstream(dir / "cd" / "dinfo97.ini") << "[DINFO97]\nCDPFAD=" << (dir / "cd").string() << "/\n";
+    settings.CdOption1 = 0;
+    window.chosenProgram = (dir / "elsewhere").string();
+    window.onModal = [&](monitortest::FakeDialogHost& host) {
+        EXPECT_EQ(host.text(651), program.string());
+        EXPECT_EQ(host.text(946), "#4030"); // D-Info '97 without its CD data
+        ASSERT_EQ(host.items(830).size(), 32u);
+        EXPECT_EQ(host.items(830)[3], "#4012"); // the fake table's text, formatted with 2
+        std::ofstream(dir / "cd" / "daten" / "dinfo97.dat") << "x";
+        host.click(786); // no CD check: the CD message does not matter then
+        EXPECT_EQ(host.text(946), "#4017");
+        // Manual only (the radio buttons' group is the toolkit's): assigning automatically
+        // cannot be used then.
+        host.setChecked(530, false);
+        host.setChecked(531, true);
+        host.click(531);
+        host.click(896);
+        EXPECT_TRUE(host.checked(896));
+        host.click(652); // a program that is not there: OK warns and stays
+        host.click(1);
+        EXPECT_FALSE(host.result());
+        ASSERT_EQ(services.messageBox.shown().size(), 1u);
+        EXPECT_EQ(services.messageBox.shown()[0].text, "#4004");
+        host.setText(651, program.string());
+        host.choose(830, 3);
+        host.click(1);
+    };
+    lookup.editSettings();
+    EXPECT_EQ(base::fixedText(settings.CdPath), program.string());
+    EXPECT_EQ(settings.CdOption1, 1);
+    EXPECT_EQ(settings.CdManualQuery, 1);
+    EXPECT_EQ(settings.CdDisplayTime, 3u);
 }
 
 } // namespace
