@@ -12,6 +12,9 @@ public:
     virtual void dial(const std::string& number) = 0;
     // Shows the window, before a message about an action that could not be run.
     virtual void showWindow() = 0;
+    // The window's title, which the timed reject's countdown replaces while it runs.
+    virtual std::string title() const = 0;
+    virtual void setTitle(const std::string& title) = 0;
 };
 
 } // namespace actions

@@ -5,6 +5,7 @@
 #include "mainwindow/calldisplay.h"
 #include "mainwindow/callhandling.h"
 #include "mainwindow/extradisplay.h"
+#include "mainwindow/rejectcommand.h"
 #include "mainwindow/subsystems.h"
 #include "monitor/callbuilder.h"
 #include "monitor/callmonitorhost.h"
@@ -65,7 +66,7 @@ public:
     monitor::RejectMarkers& markers() { return m_markers; }
     // Valid after attach().
     CallDisplay& display() { return *m_display; }
-    // The monitor link's state while a CallMonitor exists.
+    // The state of the monitor link that has the current call, while a CallMonitor exists.
     monitor::MonitorState* monitorState() const;
 
     // --- the call list file ---
@@ -147,6 +148,7 @@ private:
 
     std::unique_ptr<CallDisplay> m_display;
     std::unique_ptr<CallAnnouncer> m_announcer;
+    std::unique_ptr<RejectCommand> m_reject;
     callerdata::CallRecord m_current = callerdata::CallRecord::Cleared();
 };
 

@@ -16,4 +16,14 @@ void WindowActionHost::showWindow()
     m_view.showNormal();
 }
 
+std::string WindowActionHost::title() const
+{
+    return m_view.title();
+}
+
+void WindowActionHost::setTitle(const std::string& title)
+{
+    m_view.setTitle(title);
+}
+
 } // namespace mainwindow

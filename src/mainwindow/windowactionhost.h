@@ -19,6 +19,8 @@ public:
 
     void dial(const std::string& number) override;
     void showWindow() override;
+    std::string title() const override;
+    void setTitle(const std::string& title) override;
 
 private:
     MainWindow& m_window;
