@@ -39,8 +39,8 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
-#include "ui/qteventloop.h"
 #include "ui/qtcdlookupwindow.h"
+#include "ui/qteventloop.h"
 #include "ui/qtextradisplay.h"
 #include "ui/qtmainwindow.h"
 #include "ui/qtmessagebox.h"
@@ -197,7 +197,8 @@ int Program::run()
             cdWindow, callerdata::AreaLookup::BuiltIn());
 
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, cdLookup, launcher };
+        const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, cdLookup,
+            launcher };
 
         // The call handling comes before the window that uses it, and goes after it.
         ui::QtExtraDisplay extraDisplay;
@@ -219,7 +220,8 @@ int Program::run()
         dialHost.attach(&window);
         view.attach(&window);
         cdWindow.attach(&window);
-        window.setCommandHandler(command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
+        window.setCommandHandler(
+            command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
 
         // The DDE server answers for the window: its commands are the window's.
         mainwindow::WindowDdeHost ddeHost(window);

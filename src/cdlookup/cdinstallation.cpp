@@ -99,7 +99,8 @@ CdInstallation::Result CdInstallation::Check(const std::filesystem::path& progra
         cdPath += '/';
     else
         cdPath.resize(slash + 1);
-    const std::filesystem::path dataFile = std::filesystem::path(cdPath) / CdProduct::of(result.product).dataFile;
+    const std::filesystem::path dataFile
+        = std::filesystem::path(cdPath) / CdProduct::of(result.product).dataFile;
     if (result.product == CdProduct::Kind::DInfo30) {
         const std::optional<std::string> line = firstLine(dataFile);
         result.found = line && line->find("DInfo/3.") != std::string::npos;

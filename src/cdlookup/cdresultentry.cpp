@@ -29,7 +29,8 @@ std::string CdResultEntry::selectionLine() const
     return base::formatText("%-31s %s", { std::string_view(name), std::string_view(phone) });
 }
 
-std::string CdResultEntry::assignedName(const std::string& name, const std::string& firstName, const std::string& third)
+std::string CdResultEntry::assignedName(
+    const std::string& name, const std::string& firstName, const std::string& third)
 {
     std::string text = name.empty() ? third : name;
     if (!name.empty() && !firstName.empty())

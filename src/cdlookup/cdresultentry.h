@@ -25,7 +25,10 @@ struct CdResultEntry {
     std::string addressText() const;
 
     // The six texts of the result window, in the order of its controls 150 to 155.
-    std::array<std::string, 6> windowTexts() const { return { field1, field2, field3, street, place, phone }; }
+    std::array<std::string, 6> windowTexts() const
+    {
+        return { field1, field2, field3, street, place, phone };
+    }
 
     // A line of the selection window: the name, cut to MaxSelectionName, and the phone text.
     std::string selectionLine() const;
@@ -33,7 +36,8 @@ struct CdResultEntry {
     // The caller's name as it is stored from the window's texts (controls 150, 151 and 152):
     // the name, ", " and the first name when there is one; the third field when there is no
     // name; at most MaxName characters.
-    static std::string assignedName(const std::string& name, const std::string& firstName, const std::string& third);
+    static std::string assignedName(
+        const std::string& name, const std::string& firstName, const std::string& third);
 };
 
 } // namespace cdlookup

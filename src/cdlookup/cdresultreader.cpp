@@ -22,7 +22,8 @@ std::optional<std::array<std::string_view, 10>> fields(std::string_view line)
         if (start > line.size())
             return std::nullopt;
         const std::size_t semicolon = line.find(';', start);
-        std::string_view field = line.substr(start, semicolon == std::string_view::npos ? line.npos : semicolon - start);
+        std::string_view field
+            = line.substr(start, semicolon == std::string_view::npos ? line.npos : semicolon - start);
         // A field shorter than its tag has no value.
         field.remove_prefix(std::min(field.size(), CdResultReader::TagWidths[i]));
         values[i] = field;
@@ -33,7 +34,8 @@ std::optional<std::array<std::string_view, 10>> fields(std::string_view line)
 
 } // namespace
 
-std::optional<std::vector<CdResultEntry>> CdResultReader::Read(std::string_view file, const PhoneFormats& formats)
+std::optional<std::vector<CdResultEntry>> CdResultReader::Read(
+    std::string_view file, const PhoneFormats& formats)
 {
     if (file.size() > MaxFileSize || file.find('\0') != std::string_view::npos)
         return std::nullopt;

@@ -13,8 +13,8 @@ class DialogProcedure;
 namespace cdlookup {
 
 // What the directory lookup needs of the main window: its settings dialog and file choice, its
-// modeless windows (progress, result, selection), the refresh of the call list's names after a caller was stored, the clipboard,
-// and the length of the ring animation (the result window may stay as long).
+// modeless windows (progress, result, selection), the refresh of the call list's names after a caller was
+// stored, the clipboard, and the length of the ring animation (the result window may stay as long).
 class LookupWindow {
 public:
     virtual ~LookupWindow() = default;

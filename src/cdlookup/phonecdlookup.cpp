@@ -57,7 +57,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
 } // namespace
 
 PhoneCdLookup::PhoneCdLookup(callerdata::Settings& settings, platform::EventLoop& loop,
-    platform::ProgramLauncher& launcher, ClientFactory clients, LookupWindow& window, const callerdata::AreaLookup& areas)
+    platform::ProgramLauncher& launcher, ClientFactory clients, LookupWindow& window,
+    const callerdata::AreaLookup& areas)
     : m_settings(settings)
     , m_loop(loop)
     , m_launcher(launcher)
@@ -106,14 +107,14 @@ std::string PhoneCdLookup::areaForm(std::string_view number) const
 void PhoneCdLookup::connect()
 {
     if (available() && m_settings.CdStartMode == 0)
-        start(Messages::Off, [](bool) { });
+        start(Messages::Off, [](bool) {});
 }
 
 void PhoneCdLookup::tryLink(bool withMessages)
 {
     if (!available() || m_settings.CdStartMode != 0 || (m_client && m_client->connected()))
         return;
-    start(withMessages ? Messages::On : Messages::Off, [](bool) { });
+    start(withMessages ? Messages::On : Messages::Off, [](bool) {});
 }
 
 void PhoneCdLookup::start(Messages messages, std::function<void(bool)> then)
@@ -125,8 +126,8 @@ void PhoneCdLookup::start(Messages messages, std::function<void(bool)> then)
         m_whenStarted.push_back(std::move(then));
         return;
     }
-    m_installation = CdInstallation::Check(
-        programPath(), m_settings.CdOption1 != 0 ? CdInstallation::CdCheck::Off : CdInstallation::CdCheck::On);
+    m_installation = CdInstallation::Check(programPath(),
+        m_settings.CdOption1 != 0 ? CdInstallation::CdCheck::Off : CdInstallation::CdCheck::On);
     if (!m_client || m_product != m_installation.product) {
         const CdProduct& product = CdProduct::of(m_installation.product);
         m_client = m_clients ? m_clients(product.service, product.topic) : nullptr;
@@ -198,7 +199,8 @@ void PhoneCdLookup::connectTick()
             words.emplace_back("/DDE");
         if (!m_launcher.start(words)) {
             if (messages)
-                message(base::formatText(text(TextNotStarted), { std::string_view(words.front()) }), CaptionProgram);
+                message(base::formatText(text(TextNotStarted), { std::string_view(words.front()) }),
+                    CaptionProgram);
             finishStart(false);
             return;
         }
@@ -305,7 +307,8 @@ void PhoneCdLookup::completed()
     Outcome outcome = Outcome::NothingFound;
     if (!m_cancelled)
         outcome = readResults();
-    if (outcome == Outcome::Handled || m_attempt < 1 || m_attempt >= CdQueryVariation::MaxAttempts || m_cancelled) {
+    if (outcome == Outcome::Handled || m_attempt < 1 || m_attempt >= CdQueryVariation::MaxAttempts
+        || m_cancelled) {
         endLookup();
         m_nextCall->post();
         return;
@@ -394,15 +397,16 @@ void PhoneCdLookup::showResult(std::optional<CdResultEntry> entry)
     m_selectionWindow.reset();
     m_resultWindow.reset();
     m_result = std::make_unique<dialogs::CdResultDialog>(
-        entry ? std::optional(entry->windowTexts()) : std::nullopt, text(TextNotFound), static_cast<dialogs::CdResultDialog::Actions&>(*this));
+        entry ? std::optional(entry->windowTexts()) : std::nullopt, text(TextNotFound),
+        static_cast<dialogs::CdResultDialog::Actions&>(*this));
     m_resultWindow = m_window.openDialog(dialogs::CdResultDialog::TemplateId, *m_result);
     // The display time: 0 keeps the window, 1 as long as the extra caller display, k from 2
     // on k - 1 seconds.
     const std::uint32_t time = m_settings.CdDisplayTime;
     if (time == 0 || !m_resultWindow)
         return;
-    const int milliseconds
-        = time == 1 ? (m_window.animationTicks() + 3) * 150 : static_cast<int>(std::min<std::uint32_t>(time, 30) - 1) * 1000;
+    const int milliseconds = time == 1 ? (m_window.animationTicks() + 3) * 150
+                                       : static_cast<int>(std::min<std::uint32_t>(time, 30) - 1) * 1000;
     m_resultTimer = m_loop.timer([this] {
         m_resultTimer->stop();
         if (m_resultWindow)
@@ -418,7 +422,8 @@ void PhoneCdLookup::showSelection()
     std::vector<std::string> lines;
     for (const CdResultEntry& entry : m_entries)
         lines.push_back(entry.selectionLine());
-    m_selection = std::make_unique<dialogs::CdSelectionDialog>(std::move(lines), static_cast<dialogs::CdSelectionDialog::Actions&>(*this));
+    m_selection = std::make_unique<dialogs::CdSelectionDialog>(
+        std::move(lines), static_cast<dialogs::CdSelectionDialog::Actions&>(*this));
     m_selectionWindow = m_window.openDialog(dialogs::CdSelectionDialog::TemplateId, *m_selection);
 }
 
@@ -427,7 +432,8 @@ void PhoneCdLookup::copyText(const std::string& text)
     m_window.copyToClipboard(text);
 }
 
-void PhoneCdLookup::assignName(const std::string& name, const std::string& firstName, const std::string& third)
+void PhoneCdLookup::assignName(
+    const std::string& name, const std::string& firstName, const std::string& third)
 {
     const CdResultEntry* shown = m_entries.size() == 1 ? &m_entries.front() : nullptr;
     store(CdResultEntry::assignedName(name, firstName, third), shown ? shown->addressText() : std::string());
@@ -498,7 +504,8 @@ void PhoneCdLookup::editSettings()
         times.push_back(text(id));
     for (int seconds = 2; seconds <= 30; ++seconds)
         times.push_back(base::formatText(text(TextDisplaySeconds), { std::int64_t { seconds } }));
-    dialogs::CdSettingsDialog dialog(values, std::move(times), static_cast<dialogs::CdSettingsDialog::Actions&>(*this));
+    dialogs::CdSettingsDialog dialog(
+        values, std::move(times), static_cast<dialogs::CdSettingsDialog::Actions&>(*this));
     if (m_window.runDialog(dialogs::CdSettingsDialog::TemplateId, dialog) == dialogs::DialogHost::Ok)
         apply(dialog.values());
 }
@@ -543,7 +550,7 @@ void PhoneCdLookup::startNow(const dialogs::CdSettingsDialog::Values& values)
     // The start button tries the settings as the dialog shows them: they are taken over, as
     // the program they start is the one the user means.
     apply(values);
-    start(Messages::On, [](bool) { });
+    start(Messages::On, [](bool) {});
 }
 
 void PhoneCdLookup::warnNoProgram()

@@ -50,8 +50,8 @@ class PhoneCdLookup final : public net::CdLookup,
                             private dialogs::CdSelectionDialog::Actions,
                             private dialogs::CdSettingsDialog::Actions {
 public:
-    using ClientFactory
-        = std::function<std::unique_ptr<platform::DdeClient>(std::string_view service, std::string_view topic)>;
+    using ClientFactory = std::function<std::unique_ptr<platform::DdeClient>(
+        std::string_view service, std::string_view topic)>;
 
     static constexpr int ConnectPeriod = 300;
     static constexpr int ConnectTries = 20;
@@ -62,8 +62,9 @@ public:
     // The execute command D-Info programs need before they answer queries.
     static constexpr std::string_view DInfoOpening = "DDE;Tarvolin";
 
-    PhoneCdLookup(callerdata::Settings& settings, platform::EventLoop& loop, platform::ProgramLauncher& launcher,
-        ClientFactory clients, LookupWindow& window, const callerdata::AreaLookup& areas);
+    PhoneCdLookup(callerdata::Settings& settings, platform::EventLoop& loop,
+        platform::ProgramLauncher& launcher, ClientFactory clients, LookupWindow& window,
+        const callerdata::AreaLookup& areas);
     ~PhoneCdLookup() override;
 
     bool available() const override;

@@ -27,7 +27,9 @@ public:
         virtual ~Actions() = default;
         virtual void copyText(const std::string& text) = 0;
         // The name, the first name and the third line as the window shows them.
-        virtual void assignName(const std::string& name, const std::string& firstName, const std::string& third) = 0;
+        virtual void assignName(
+            const std::string& name, const std::string& firstName, const std::string& third)
+            = 0;
     };
 
     using Texts = std::array<std::string, 6>;

@@ -14,7 +14,8 @@ void CdSettingsDialog::init(DialogHost& host)
     host.clearItems(DisplayTime);
     for (const std::string& entry : m_displayTimes)
         host.addItem(DisplayTime, entry);
-    host.selectItem(DisplayTime, m_values.displayTime < m_displayTimes.size() ? static_cast<int>(m_values.displayTime) : 0);
+    host.selectItem(DisplayTime,
+        m_values.displayTime < m_displayTimes.size() ? static_cast<int>(m_values.displayTime) : 0);
     host.setChecked(Automatic, !m_values.manualOnly);
     host.setChecked(ManualOnly, m_values.manualOnly);
     host.setChecked(AssignAutomatically, m_values.assignAutomatically);

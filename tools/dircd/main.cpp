@@ -12,11 +12,10 @@
 
 #include "directoryproduct.h"
 #include "phonebook.h"
+#include "platform/ddeaddress.h"
 #include "resultfilewriter.h"
 #include "semicolonbookreader.h"
 #include "vcardreader.h"
-
-#include "platform/ddeaddress.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,7 +42,8 @@ struct Server {
 
 bool writeResult(const Server& server, std::string_view query)
 {
-    const std::string text = dircd::ResultFileWriter::Write(query, server.book->Find(query, server.product.wildcard));
+    const std::string text
+        = dircd::ResultFileWriter::Write(query, server.book->Find(query, server.product.wildcard));
     // The monitor must never see half a file: it is written beside and renamed into place.
     const std::filesystem::path target = server.directory / server.product.resultFile;
     std::filesystem::path temporary = target;
@@ -149,11 +149,13 @@ int main(int argc, char** argv)
     sd_bus_slot* object = nullptr;
     int r = sd_bus_open_user(&bus);
     if (r >= 0)
-        r = sd_bus_add_object_vtable(bus, &object, path.c_str(), interface.c_str(), ConversationVtable, &server);
+        r = sd_bus_add_object_vtable(
+            bus, &object, path.c_str(), interface.c_str(), ConversationVtable, &server);
     if (r >= 0)
         r = sd_bus_request_name(bus, busName.c_str(), 0);
     if (r < 0) {
-        std::cerr << "dircd: cannot serve " << busName << " on the session bus: " << std::strerror(-r) << "\n";
+        std::cerr << "dircd: cannot serve " << busName << " on the session bus: " << std::strerror(-r)
+                  << "\n";
         sd_bus_unref(bus);
         return 1;
     }

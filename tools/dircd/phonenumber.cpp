@@ -31,7 +31,8 @@ std::string PhoneNumber::Normalised(std::string_view written)
             digits.push_back(c);
             if (digits.size() > MaxDigits + 2)
                 return {};
-        } else if (c == '(' && written.substr(pos).starts_with("(0)") && (international || digits.starts_with("00"))) {
+        } else if (c == '(' && written.substr(pos).starts_with("(0)")
+            && (international || digits.starts_with("00"))) {
             pos += 2; // the trunk prefix "(0)" after a country code
         } else if (!isSeparator(c)) {
             break; // an extension or a comment after the number ends it

@@ -48,8 +48,8 @@ std::string ResultFileWriter::Write(std::string_view query, const std::vector<Ph
         const std::size_t prefix = callerdata::AreaLookup::BuiltIn().Find(hit.number).prefixLength();
         const Contact& c = *hit.contact;
         const std::array<std::string, 10> fields = { field(c.name), field(c.firstName), field(c.organisation),
-            field(c.street), std::string(), field(c.postcode), field(c.city), std::string(kindText(hit.phone->kind)),
-            hit.number.substr(0, prefix), hit.number.substr(prefix) };
+            field(c.street), std::string(), field(c.postcode), field(c.city),
+            std::string(kindText(hit.phone->kind)), hit.number.substr(0, prefix), hit.number.substr(prefix) };
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 file += ';';

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     check(file.find('\0') == std::string_view::npos);
     for (const cdlookup::CdResultEntry& entry : *entries) {
-        for (const std::string* text : { &entry.field1, &entry.field2, &entry.field3, &entry.street, &entry.place }) {
+        for (const std::string* text :
+            { &entry.field1, &entry.field2, &entry.field3, &entry.street, &entry.place }) {
             check(text->size() <= cdlookup::CdResultReader::MaxLineLength);
             check(text->find('\n') == std::string::npos && text->find(';') == std::string::npos);
         }

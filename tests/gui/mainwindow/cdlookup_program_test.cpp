@@ -46,7 +46,8 @@ size_t endedCalls()
 {
     const std::string status = exchangeCommand({ "status" }).value_or("");
     size_t count = 0;
-    for (size_t at = status.find("\"state\":\"ended\""); at != std::string::npos; at = status.find("\"state\":\"ended\"", at + 1))
+    for (size_t at = status.find("\"state\":\"ended\""); at != std::string::npos;
+         at = status.find("\"state\":\"ended\"", at + 1))
         ++count;
     return count;
 }
@@ -120,9 +121,8 @@ protected:
 
     std::unique_ptr<Child> start(const std::filesystem::path& data)
     {
-        return std::make_unique<Child>(
-            std::vector<std::string> { (binDirectory() / "tarvol32").string() }, programEnvironment(data),
-            data / "output.txt");
+        return std::make_unique<Child>(std::vector<std::string> { (binDirectory() / "tarvol32").string() },
+            programEnvironment(data), data / "output.txt");
     }
 
     static bool dircdRuns()
@@ -144,7 +144,8 @@ TEST_F(CdLookupProgram, AnUnknownCallerIsLookedUpStoredAndNamedInTheList)
     ASSERT_TRUE(runUntil([] { return dircdRuns(); }, 10s));
 
     ASSERT_TRUE(called("201123456"));
-    ASSERT_TRUE(runUntil([&] { return fileText(data / "Tarvol01.nam").find("Muster, Erika") != std::string::npos; }, 10s));
+    ASSERT_TRUE(runUntil(
+        [&] { return fileText(data / "Tarvol01.nam").find("Muster, Erika") != std::string::npos; }, 10s));
     // The address went along as the entry's notes.
     EXPECT_NE(fileText(data / "Tarvol01.nam").find("Heidestr. 17"), std::string::npos);
     runFor(500ms);
@@ -153,7 +154,8 @@ TEST_F(CdLookupProgram, AnUnknownCallerIsLookedUpStoredAndNamedInTheList)
     program->terminate();
     EXPECT_EQ(program->wait(20s), 0);
     monitor::CallList calls;
-    monitor::CallListFile::Load(data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls);
+    monitor::CallListFile::Load(
+        data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls);
     ASSERT_EQ(calls.count(), 1u);
     EXPECT_EQ(calls.at(0).callerName(), "Muster, Erika");
 }

@@ -1,5 +1,4 @@
 #include "cdlookup/cdinstallation.h"
-
 #include "support/tempdir.h"
 
 #include <fstream>
@@ -33,7 +32,8 @@ TEST_F(CdInstallationTest, DInfo97FindsItsCdThroughItsIniFile)
     // Without the CD check the program alone will do.
     EXPECT_TRUE(CdInstallation::Check(program, CdInstallation::CdCheck::Off).found);
 
-    write(program.parent_path() / "dinfo97.ini", "[Other]\nCDPFAD=/nowhere/\n[dinfo97]\r\n cdpfad = " + cd.string() + "/\r\n");
+    write(program.parent_path() / "dinfo97.ini",
+        "[Other]\nCDPFAD=/nowhere/\n[dinfo97]\r\n cdpfad = " + cd.string() + "/\r\n");
     EXPECT_FALSE(CdInstallation::Check(program, CdInstallation::CdCheck::On).found); // no data file
     write(cd / "daten" / "dinfo97.dat", "x");
     EXPECT_TRUE(CdInstallation::Check(program, CdInstallation::CdCheck::On).found);
@@ -45,8 +45,10 @@ TEST_F(CdInstallationTest, DInfo97FindsItsCdThroughItsIniFile)
 TEST_F(CdInstallationTest, DInfo30AndKlickTelAreToldByTheirFiles)
 {
     write(program.parent_path() / "ktel32.exe", "");
-    EXPECT_EQ(CdInstallation::Check(program, CdInstallation::CdCheck::On).product, CdProduct::Kind::KlickTel98);
-    write(program.parent_path() / "klicktel.ini", "[KlickTel Deutschland '98]\ncdpfad=" + cd.string() + "/\n");
+    EXPECT_EQ(
+        CdInstallation::Check(program, CdInstallation::CdCheck::On).product, CdProduct::Kind::KlickTel98);
+    write(
+        program.parent_path() / "klicktel.ini", "[KlickTel Deutschland '98]\ncdpfad=" + cd.string() + "/\n");
     write(cd / "ktel98.msd", "x");
     EXPECT_TRUE(CdInstallation::Check(program, CdInstallation::CdCheck::On).found);
 

@@ -12,14 +12,15 @@ using Formats = CdResultReader::PhoneFormats;
 std::string line(std::string_view name, std::string_view first, std::string_view kind, std::string_view area,
     std::string_view number)
 {
-    return "NAM=" + std::string(name) + ";VNA=" + std::string(first) + ";ZUS1=Praxis;STRA=Heidestr.;HSNR=17;PLZ1=51147;"
-        + "ORT1=K\xF6ln;ARTNUM=" + std::string(kind) + ";VWA=" + std::string(area) + ";RUFN=" + std::string(number)
-        + "\r\n";
+    return "NAM=" + std::string(name) + ";VNA=" + std::string(first)
+        + ";ZUS1=Praxis;STRA=Heidestr.;HSNR=17;PLZ1=51147;" + "ORT1=K\xF6ln;ARTNUM=" + std::string(kind)
+        + ";VWA=" + std::string(area) + ";RUFN=" + std::string(number) + "\r\n";
 }
 
 TEST(CdResultReader, FieldsLoseTheirTagsAndPairsAreJoined)
 {
-    const auto entries = CdResultReader::Read("header\r\n" + line("Muster", "Erika", "", "0221", "4711"), Formats {});
+    const auto entries
+        = CdResultReader::Read("header\r\n" + line("Muster", "Erika", "", "0221", "4711"), Formats {});
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 1u);
     const CdResultEntry& e = entries->front();
@@ -34,8 +35,8 @@ TEST(CdResultReader, FieldsLoseTheirTagsAndPairsAreJoined)
 
 TEST(CdResultReader, TheKindOfNumberShapesThePhoneText)
 {
-    const auto entries = CdResultReader::Read(
-        "h\n" + line("A", "", "Telefax", "0221", "4712") + line("B", "", "Mobil", "0171", "123") + line("C", "", "", "030", "9"),
+    const auto entries = CdResultReader::Read("h\n" + line("A", "", "Telefax", "0221", "4712")
+            + line("B", "", "Mobil", "0171", "123") + line("C", "", "", "030", "9"),
         Formats {});
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 3u);
@@ -47,11 +48,12 @@ TEST(CdResultReader, TheKindOfNumberShapesThePhoneText)
 TEST(CdResultReader, ErrorEndsTheListAndShortLinesAreSkipped)
 {
     // "ERROR" as the first line: nothing found; after an entry it ends the list there.
-    const auto none = CdResultReader::Read("h\r\nERROR;nicht gefunden\r\n" + line("A", "", "", "1", "2"), Formats {});
+    const auto none
+        = CdResultReader::Read("h\r\nERROR;nicht gefunden\r\n" + line("A", "", "", "1", "2"), Formats {});
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
-    const auto one = CdResultReader::Read(
-        "h\r\nNAM=Kurz;VNA=zu wenig Felder\r\n" + line("A", "", "", "1", "2") + "ERROR\r\n" + line("B", "", "", "1", "3"),
+    const auto one = CdResultReader::Read("h\r\nNAM=Kurz;VNA=zu wenig Felder\r\n"
+            + line("A", "", "", "1", "2") + "ERROR\r\n" + line("B", "", "", "1", "3"),
         Formats {});
     ASSERT_TRUE(one);
     ASSERT_EQ(one->size(), 1u);

@@ -1,10 +1,9 @@
-#include "cdlookup/phonecdlookup.h"
-
 #include "base/fixedtext.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/callerdirectory.h"
 #include "callerdata/settings.h"
 #include "cdlookup/lookupwindow.h"
+#include "cdlookup/phonecdlookup.h"
 #include "platform/programlauncher.h"
 #include "platform/screen.h"
 #include "reslib/resourcelibrary.h"
@@ -14,8 +13,8 @@
 #include "unit/mainwindow/fakedialoghost.h"
 
 #include <fstream>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace cdlookup {
@@ -98,7 +97,10 @@ public:
             onModal(host);
         return host.result().value_or(dialogs::DialogHost::Cancel);
     }
-    std::optional<std::string> chooseProgram(const std::vector<std::string>&) override { return chosenProgram; }
+    std::optional<std::string> chooseProgram(const std::vector<std::string>&) override
+    {
+        return chosenProgram;
+    }
 
     std::function<void(monitortest::FakeDialogHost&)> onModal;
     std::optional<std::string> chosenProgram;
@@ -116,7 +118,8 @@ private:
     // A window that is open for as long as the lookup keeps it.
     class Host final : public dialogs::DialogHost {
     public:
-        Host(Window& window, int id, const reslib::DialogTemplate& dialog, dialogs::DialogProcedure& procedure)
+        Host(
+            Window& window, int id, const reslib::DialogTemplate& dialog, dialogs::DialogProcedure& procedure)
             : m_window(window)
             , m_id(id)
             , m_fake(dialog, procedure)
@@ -174,7 +177,8 @@ protected:
 
     // The directory program answers the query waiting longest with `file` as its result file
     // (nothing written when empty), and the answer is taken up after the event.
-    void answer(const std::string& file, platform::DdeClient::Result result = platform::DdeClient::Result::Acknowledged)
+    void answer(const std::string& file,
+        platform::DdeClient::Result result = platform::DdeClient::Result::Acknowledged)
     {
         ASSERT_FALSE(peer.answers.empty()) << "no query waits for an answer";
         if (!file.empty())
@@ -215,8 +219,8 @@ protected:
         window, callerdata::AreaLookup::BuiltIn() };
 };
 
-constexpr const char* Muster
-    = "NAM=Muster;VNA=Erika;ZUS1=;STRA=Heidestr.;HSNR=17;PLZ1=51147;ORT1=K\xF6ln;ARTNUM=;VWA=0201;RUFN=123456";
+constexpr const char* Muster = "NAM=Muster;VNA=Erika;ZUS1=;STRA=Heidestr.;HSNR=17;PLZ1=51147;ORT1=K\xF6ln;"
+                               "ARTNUM=;VWA=0201;RUFN=123456";
 constexpr const char* Switchboard
     = "NAM=Stadtwerke;VNA=;ZUS1=Zentrale;STRA=;HSNR=;PLZ1=;ORT1=Essen;ARTNUM=;VWA=0201;RUFN=8000";
 constexpr const char* Fax
@@ -270,7 +274,8 @@ TEST_F(PhoneCdLookupTest, NothingFoundVariesTheNumberFiveQueriesThenSaysSo)
     for (int i = 0; i < 5; ++i)
         answer(result({ "ERROR;nicht gefunden" }));
     EXPECT_EQ(peer.executes,
-        (std::vector<std::string> { "R;0201123456", "R;020112345*", "R;02011234*", "R;0201123*", "R;020112*" }));
+        (std::vector<std::string> {
+            "R;0201123456", "R;020112345*", "R;02011234*", "R;0201123*", "R;020112*" }));
     EXPECT_TRUE(peer.answers.empty());
     monitortest::FakeDialogHost* shown = window.open(ResultWindow);
     ASSERT_NE(shown, nullptr);
@@ -309,7 +314,8 @@ TEST_F(PhoneCdLookupTest, AShortNumberIsNotVariedAndDInfo30AsksWithZeros)
 
     // D-Info 3.0: its ini file beside the program names it; it is opened with its extra command.
     std::ofstream(dir / "cd" / "dinfo.ini") << (dir / "cd").string() << "/\r\n";
-    PhoneCdLookup dinfo(settings, loop, launcher,
+    PhoneCdLookup dinfo(
+        settings, loop, launcher,
         [this](std::string_view service, std::string_view) -> std::unique_ptr<platform::DdeClient> {
             peer.service = service;
             return std::make_unique<FakeClient>(peer);

@@ -34,7 +34,8 @@ protected:
 
 TEST_F(PhoneBookTest, AnExactQueryFindsTheNumberInWhateverFormItWasWritten)
 {
-    EXPECT_EQ(names(book.Find("0201123456", PhoneBook::Wildcard::Star)), std::vector<std::string> { "Muster 0201123456" });
+    EXPECT_EQ(names(book.Find("0201123456", PhoneBook::Wildcard::Star)),
+        std::vector<std::string> { "Muster 0201123456" });
     EXPECT_EQ(names(book.Find("+49 201 123456", PhoneBook::Wildcard::Star)).size(), 1u);
     EXPECT_EQ(names(book.Find("00442079460000", PhoneBook::Wildcard::Star)).size(), 1u);
     EXPECT_TRUE(book.Find("020112345", PhoneBook::Wildcard::Star).empty());
@@ -45,7 +46,8 @@ TEST_F(PhoneBookTest, AStarQueryFindsEveryNumberBeginningWithItsDigits)
 {
     EXPECT_EQ(names(book.Find("020112345*", PhoneBook::Wildcard::Star)),
         (std::vector<std::string> { "Muster 0201123456", "Nachbar 02011234567" }));
-    EXPECT_EQ(names(book.Find("0201800*", PhoneBook::Wildcard::Star)), std::vector<std::string> { "Zentrale 02018000" });
+    EXPECT_EQ(names(book.Find("0201800*", PhoneBook::Wildcard::Star)),
+        std::vector<std::string> { "Zentrale 02018000" });
     EXPECT_TRUE(book.Find("0301*", PhoneBook::Wildcard::Star).empty());
 }
 

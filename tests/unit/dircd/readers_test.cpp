@@ -45,8 +45,7 @@ TEST(VCardReader, CardsThatAreOfNoUseOrBrokenAreLeftOut)
                                             "BEGIN:VCARD\r\nTEL:0221 1\r\nEND:VCARD\r\n"
                                             "BEGIN:VCARD\r\nFN:Nie beendet\r\nTEL:0221 2\r\n"
                                             "BEGIN:VCARD\r\nFN:Gut\r\n"
-                                            + longLine + "N:" + std::string(1000, 'n')
-                                            + "\r\nTEL:0221 3\r\nEND:VCARD\r\n");
+        + longLine + "N:" + std::string(1000, 'n') + "\r\nTEL:0221 3\r\nEND:VCARD\r\n");
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(contacts[0].name.size(), VCardReader::MaxFieldLength);
     EXPECT_EQ(contacts[0].phones[0].written, "0221 3");
@@ -54,10 +53,11 @@ TEST(VCardReader, CardsThatAreOfNoUseOrBrokenAreLeftOut)
 
 TEST(SemicolonBookReader, LinesWithANameAndANumberAreSubscribers)
 {
-    const auto contacts = SemicolonBookReader::Read("Name;Vorname;Strasse;PLZ;Ort;Rufnummer\r\n"
-                                                    "Muster;Erika;Heidestr. 17;51147;K\xC3\xB6ln;0221 4711;Fax:0221 4712\r\n"
-                                                    "Leer;;;;;\r\n"
-                                                    "zu;wenig\r\n");
+    const auto contacts
+        = SemicolonBookReader::Read("Name;Vorname;Strasse;PLZ;Ort;Rufnummer\r\n"
+                                    "Muster;Erika;Heidestr. 17;51147;K\xC3\xB6ln;0221 4711;Fax:0221 4712\r\n"
+                                    "Leer;;;;;\r\n"
+                                    "zu;wenig\r\n");
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(contacts[0].city, "K\xC3\xB6ln");
     ASSERT_EQ(contacts[0].phones.size(), 2u);
@@ -76,7 +76,8 @@ TEST(ResultFileWriter, TheMonitorReadsWhatItWrites)
     muster.city = "K\xC3\xB6ln";
     muster.phones = { { "0221 4711", Contact::Kind::Voice }, { "0221 4712", Contact::Kind::Fax } };
     const PhoneBook book({ muster });
-    const std::string file = ResultFileWriter::Write("0221471*", book.Find("0221471*", PhoneBook::Wildcard::Star));
+    const std::string file
+        = ResultFileWriter::Write("0221471*", book.Find("0221471*", PhoneBook::Wildcard::Star));
 
     const auto entries = cdlookup::CdResultReader::Read(file, {});
     ASSERT_TRUE(entries);
