@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace testsupport {
@@ -61,6 +62,19 @@ public:
         return true;
     }
 
+    // Lets every running timer expire once, as its period passing would; a timer stopped or
+    // ended by another's handler does not fire.
+    void expireTimers()
+    {
+        const std::set<ManualTimer*> timers = m_timers;
+        for (ManualTimer* timer : timers) {
+            if (m_timers.contains(timer) && timer->running > 0) {
+                auto handler = timer->handler;
+                handler();
+            }
+        }
+    }
+
     bool hasPosts() const { return !m_posts.empty(); }
     // Runs the oldest post.
     void runOnePost()
@@ -106,18 +120,29 @@ private:
             , handler(std::move(onTimeout))
         {
             loop.m_timer = this;
+            loop.m_timers.insert(this);
         }
         ~ManualTimer() override
         {
             loop.m_timerPeriod = 0;
             if (loop.m_timer == this)
                 loop.m_timer = nullptr;
+            loop.m_timers.erase(this);
         }
-        void start(int milliseconds) override { loop.m_timerPeriod = milliseconds; }
-        void stop() override { loop.m_timerPeriod = 0; }
+        void start(int milliseconds) override
+        {
+            loop.m_timerPeriod = milliseconds;
+            running = milliseconds;
+        }
+        void stop() override
+        {
+            loop.m_timerPeriod = 0;
+            running = 0;
+        }
         int period() const override { return loop.m_timerPeriod; }
         ManualEventLoop& loop;
         std::function<void()> handler;
+        int running = 0;
     };
     struct ManualQueue final : Queue {
         ManualQueue(ManualEventLoop& owner, std::function<void()> onPosted)
@@ -135,6 +160,7 @@ private:
     std::map<int, ManualWatch*> m_watches;
     int m_timerPeriod = 0;
     ManualTimer* m_timer = nullptr;
+    std::set<ManualTimer*> m_timers;
     std::deque<ManualQueue*> m_posts;
 };
 
