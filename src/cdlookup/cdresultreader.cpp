@@ -1,6 +1,7 @@
 #include "cdlookup/cdresultreader.h"
 
 #include "base/textformat.h"
+#include "base/windows1252.h"
 
 namespace cdlookup {
 
@@ -35,7 +36,7 @@ std::optional<std::array<std::string_view, 10>> fields(std::string_view line)
 } // namespace
 
 std::optional<std::vector<CdResultEntry>> CdResultReader::Read(
-    std::string_view file, const PhoneFormats& formats)
+    std::string_view file, const PhoneFormats& formats, Charset charset)
 {
     if (file.size() > MaxFileSize || file.find('\0') != std::string_view::npos)
         return std::nullopt;
@@ -58,6 +59,11 @@ std::optional<std::vector<CdResultEntry>> CdResultReader::Read(
         }
         if (line.starts_with("ERROR"))
             break;
+        std::string converted;
+        if (charset == Charset::Oem) {
+            converted = base::windows1252FromCp850(line);
+            line = converted;
+        }
         const auto values = fields(line);
         if (!values)
             continue;

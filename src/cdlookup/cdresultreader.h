@@ -33,8 +33,13 @@ public:
         std::string_view withKind = "(%s)%s-%s";
     };
 
+    // How the program writes its text: Windows-1252 ("ANSI"), or DOS code page 850 ("OEM",
+    // D-Info 3.0), which is converted line by line.
+    enum class Charset { Ansi, Oem };
+
     // The entries of `file`; none when the header is missing or the file is damaged.
-    static std::optional<std::vector<CdResultEntry>> Read(std::string_view file, const PhoneFormats& formats);
+    static std::optional<std::vector<CdResultEntry>> Read(
+        std::string_view file, const PhoneFormats& formats, Charset charset = Charset::Ansi);
 };
 
 } // namespace cdlookup

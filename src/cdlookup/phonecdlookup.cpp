@@ -336,7 +336,9 @@ PhoneCdLookup::Outcome PhoneCdLookup::readResults()
     if (m_acknowledged) {
         if (const std::optional<std::string> bytes = readFile(file)) {
             CdResultReader::PhoneFormats formats;
-            if (auto read = CdResultReader::Read(*bytes, formats))
+            const auto charset = m_installation.product == CdProduct::Kind::DInfo30 ? CdResultReader::Charset::Oem
+                                                                                  : CdResultReader::Charset::Ansi;
+            if (auto read = CdResultReader::Read(*bytes, formats, charset))
                 entries = std::move(*read);
         }
     }

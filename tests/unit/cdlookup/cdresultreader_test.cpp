@@ -33,6 +33,22 @@ TEST(CdResultReader, FieldsLoseTheirTagsAndPairsAreJoined)
     EXPECT_EQ(e.addressText(), "Muster, Erika\r\nPraxis\r\nHeidestr. 17\r\n51147 K\xF6ln");
 }
 
+TEST(CdResultReader, AnOemFileIsReadInWindows1252)
+{
+    // CP850 as D-Info 3.0 writes it: 0x94 is "ö", 0x81 "ü", 0xE1 "ß"; a box-drawing
+    // character has no Windows-1252 form.
+    const std::string oem = "header\r\nNAM=M\x81ller;VNA=J\x94rg;ZUS1=Stra\xE1" "e \xC4;STRA=;HSNR=;PLZ1=;ORT1=;"
+                            "ARTNUM=;VWA=0201;RUFN=8000\r\n";
+    const auto entries = CdResultReader::Read(oem, Formats {}, CdResultReader::Charset::Oem);
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().field1, "M\xFCller");
+    EXPECT_EQ(entries->front().field2, "J\xF6rg");
+    EXPECT_EQ(entries->front().field3, "Stra\xDF" "e ?");
+    // Read as Windows-1252, the same bytes stay as they are.
+    EXPECT_EQ(CdResultReader::Read(oem, Formats {})->front().field1, "M\x81ller");
+}
+
 TEST(CdResultReader, TheKindOfNumberShapesThePhoneText)
 {
     const auto entries = CdResultReader::Read("h\n" + line("A", "", "Telefax", "0221", "4712")
