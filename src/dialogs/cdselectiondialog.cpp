@@ -4,6 +4,8 @@ namespace dialogs {
 
 void CdSelectionDialog::init(DialogHost& host)
 {
+    // The lines are columns padded with blanks.
+    host.setFixedPitch(List);
     host.clearItems(List);
     for (const std::string& line : m_lines)
         host.addItem(List, line);

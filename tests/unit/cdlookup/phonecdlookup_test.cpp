@@ -133,6 +133,7 @@ private:
         bool checked(int control) const override { return m_fake.checked(control); }
         void setChecked(int control, bool checked) override { m_fake.setChecked(control, checked); }
         void setEnabled(int control, bool enabled) override { m_fake.setEnabled(control, enabled); }
+        void setFixedPitch(int control) override { m_fake.setFixedPitch(control); }
         void clearItems(int control) override { m_fake.clearItems(control); }
         void addItem(int control, const std::string& text) override { m_fake.addItem(control, text); }
         int itemCount(int control) const override { return m_fake.itemCount(control); }
@@ -340,6 +341,7 @@ TEST_F(PhoneCdLookupTest, SeveralHitsOpenTheSelectionWhoseChoiceIsStored)
     ASSERT_NE(selection, nullptr);
     ASSERT_EQ(selection->items(170).size(), 2u);
     EXPECT_EQ(selection->items(170)[1], "Muster, Erika                   Fax: 0201-123457");
+    EXPECT_TRUE(selection->fixedPitch(170)); // so that the columns line up
     EXPECT_EQ(selection->selectedItem(170), 0);
     selection->choose(170, 1);
     selection->click(284);

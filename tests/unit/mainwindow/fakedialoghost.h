@@ -56,6 +56,11 @@ public:
         if (Control* c = find(control))
             c->enabled = enabled;
     }
+    void setFixedPitch(int control) override
+    {
+        if (Control* c = find(control))
+            c->fixedPitch = true;
+    }
     void clearItems(int control) override
     {
         if (Control* c = find(control)) {
@@ -105,6 +110,11 @@ public:
         selectItem(control, index);
         m_procedure.command(*this, control, dialogs::DialogProcedure::Notification::DoubleClicked);
     }
+    bool fixedPitch(int control) const
+    {
+        const Control* c = find(control);
+        return c != nullptr && c->fixedPitch;
+    }
     std::vector<std::string> items(int control) const
     {
         const Control* c = find(control);
@@ -119,6 +129,7 @@ private:
         std::string text;
         bool checked = false;
         bool enabled = true;
+        bool fixedPitch = false;
         std::vector<std::string> items;
         int selected = -1;
     };
