@@ -152,9 +152,10 @@ TEST_F(RejectGui, F12InTheWindowAndCtrlF12ElsewhereEachRejectOnceWithTheBusyTone
 TEST_F(RejectGui, TheTimedRejectCountsDownInTheTitleRejectsItsNumberAndEndsWithoutACall)
 {
     const auto data = rejectingDirectory("timed");
-    // Calls to 5551 are rejected for one minute (typed, below the offered choices) with the busy tone.
+    // Calls to 5551 are rejected for one minute (typed, below the offered choices) with the busy
+    // tone: the file is kept but not played (the ring flags do not ask for it).
     std::ofstream(data / "Tarvolin.Act", std::ios::binary)
-        << "B 5551|1|\r\n<other calls>||0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n<rejected>||0|0\r\n";
+        << "B 5551|1|away.wav\r\n<other calls>||0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n<rejected>||0|0\r\n";
     startProgram(data);
     ASSERT_EQ(windowName(windowId), "Tarvolin");
 
@@ -187,7 +188,7 @@ TEST_F(RejectGui, TheMarkerFileRejectsSuppressedNumbersUntilF11StopsIt)
     std::ofstream(data / "ISDNUabw.000") << "";
     startProgram(data);
 
-    const unsigned suppressed = placeCall({ "--from", "301234567", "--restricted" });
+    const unsigned suppressed = placeCall({ "--from", "", "--restricted" });
     ASSERT_NE(suppressed, 0u);
     EXPECT_TRUE(rejectedWithBusyTone(suppressed));
     EXPECT_EQ(rejectsTraced(), 1u);
@@ -195,7 +196,7 @@ TEST_F(RejectGui, TheMarkerFileRejectsSuppressedNumbersUntilF11StopsIt)
     // One F11 and the next caller without a number rings on.
     pressInWindow("F11");
     runFor(500ms);
-    const unsigned rings = placeCall({ "--from", "307654321", "--restricted" }, 5);
+    const unsigned rings = placeCall({ "--from", "", "--restricted" }, 5);
     ASSERT_NE(rings, 0u);
     ASSERT_TRUE(runUntil([&] { return callStatus(rings).find("\"alerted\":true") != std::string::npos; }, 10s));
     runFor(2s);
