@@ -159,7 +159,11 @@ TEST_F(RejectGui, TheTimedRejectCountsDownInTheTitleRejectsItsNumberAndEndsWitho
     startProgram(data);
     ASSERT_EQ(windowName(windowId), "Tarvolin");
 
+    // F7 opens the dialog with the kept values, the minutes typed; Return presses "Activate".
     pressInWindow("F7");
+    unsigned long dialog = 0;
+    ASSERT_TRUE(runUntil([&] { return (dialog = windowTitled("Be back soon...")) != 0; }, 5s));
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(dialog), "key", "Return" }), 0);
     const std::regex countdown(R"(Tarvolin     !! Call reject still for 0 min ([0-9]+)s activ !!)");
     std::smatch seconds;
     std::string title;
@@ -180,6 +184,9 @@ TEST_F(RejectGui, TheTimedRejectCountsDownInTheTitleRejectsItsNumberAndEndsWitho
     // The time runs out with no further call, and the title is the program's again.
     EXPECT_TRUE(runUntil([&] { return windowName(windowId) == "Tarvolin"; }, 75s)) << windowName(windowId);
     stopProgram();
+    // Activate saved the action list.
+    EXPECT_EQ(readFile(data / "Tarvolin.Act").rfind("# ", 0), 0u) << readFile(data / "Tarvolin.Act");
+    EXPECT_NE(readFile(data / "Tarvolin.Act").find("B 5551|1|away.wav\r\n"), std::string::npos);
 }
 
 TEST_F(RejectGui, TheMarkerFileRejectsSuppressedNumbersUntilF11StopsIt)
