@@ -9,6 +9,7 @@
 #include "notify/desktopcallnotifier.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
+#include "cdlookup/phonecdlookup.h"
 #include "dialout/dialserver.h"
 #include "dialout/routeddialout.h"
 #include "mainwindow/callcore.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/programstart.h"
 #include "mainwindow/subsystems.h"
 #include "mainwindow/windowdialhost.h"
+#include "monitor/commandids.h"
 #include "monitor/monitorcontrol.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
@@ -37,6 +39,7 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
+#include "ui/qtcdlookupwindow.h"
 #include "ui/qteventloop.h"
 #include "ui/qtextradisplay.h"
 #include "ui/qtmainwindow.h"
@@ -182,8 +185,19 @@ int Program::run()
         dialout::RoutedDialOut dialOut(
             *settings, dialHost, noDialServer, launcher, serialPorts, loop, callerdata::AreaLookup::BuiltIn());
 
+        // Unknown callers are looked up with a directory program on the session bus.
+        ui::QtCdLookupWindow cdWindow(view, callActions);
+        cdlookup::PhoneCdLookup cdLookup(
+            *settings, loop, launcher,
+            [&bus](std::string_view service, std::string_view topic) -> std::unique_ptr<platform::DdeClient> {
+                if (!bus)
+                    return nullptr;
+                return std::make_unique<platform::SdBusDdeClient>(*bus, service, topic);
+            },
+            cdWindow, callerdata::AreaLookup::BuiltIn());
+
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, none.cdLookup,
+        const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, cdLookup,
             launcher };
 
         // The call handling comes before the window that uses it, and goes after it.
@@ -205,6 +219,9 @@ int Program::run()
         core.attach(window);
         dialHost.attach(&window);
         view.attach(&window);
+        cdWindow.attach(&window);
+        window.setCommandHandler(
+            command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
 
         // The DDE server answers for the window: its commands are the window's.
         mainwindow::WindowDdeHost ddeHost(window);
@@ -253,6 +270,7 @@ int Program::run()
         endSession.reset();
         window.destroy();
         dialHost.attach(nullptr);
+        cdWindow.attach(nullptr);
         notifier.setDdeServer(nullptr);
         view.attach(nullptr);
         messageBox.setParent(nullptr);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace testsupport {
@@ -51,14 +52,20 @@ public:
     }
     // The period of the timer made last, 0 while it is stopped.
     int timerPeriod() const { return m_timerPeriod; }
-    // Lets the timer made last fire once, as its period ending does; false while it is stopped.
-    bool fireTimer()
+    // Lets every running timer expire once, as its period passing would; a timer stopped or
+    // ended by another's handler does not fire. False when no timer ran.
+    bool expireTimers()
     {
-        if (m_timer == nullptr || m_timerPeriod == 0)
-            return false;
-        auto handler = m_timer->handler;
-        handler();
-        return true;
+        bool fired = false;
+        const std::set<ManualTimer*> timers = m_timers;
+        for (ManualTimer* timer : timers) {
+            if (m_timers.contains(timer) && timer->running > 0) {
+                auto handler = timer->handler;
+                handler();
+                fired = true;
+            }
+        }
+        return fired;
     }
 
     bool hasPosts() const { return !m_posts.empty(); }
@@ -105,19 +112,27 @@ private:
             : loop(owner)
             , handler(std::move(onTimeout))
         {
-            loop.m_timer = this;
+            loop.m_timers.insert(this);
         }
         ~ManualTimer() override
         {
             loop.m_timerPeriod = 0;
-            if (loop.m_timer == this)
-                loop.m_timer = nullptr;
+            loop.m_timers.erase(this);
         }
-        void start(int milliseconds) override { loop.m_timerPeriod = milliseconds; }
-        void stop() override { loop.m_timerPeriod = 0; }
+        void start(int milliseconds) override
+        {
+            loop.m_timerPeriod = milliseconds;
+            running = milliseconds;
+        }
+        void stop() override
+        {
+            loop.m_timerPeriod = 0;
+            running = 0;
+        }
         int period() const override { return loop.m_timerPeriod; }
         ManualEventLoop& loop;
         std::function<void()> handler;
+        int running = 0;
     };
     struct ManualQueue final : Queue {
         ManualQueue(ManualEventLoop& owner, std::function<void()> onPosted)
@@ -134,7 +149,7 @@ private:
 
     std::map<int, ManualWatch*> m_watches;
     int m_timerPeriod = 0;
-    ManualTimer* m_timer = nullptr;
+    std::set<ManualTimer*> m_timers;
     std::deque<ManualQueue*> m_posts;
 };
 

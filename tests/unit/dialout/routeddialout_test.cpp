@@ -116,7 +116,7 @@ protected:
         return services.messageBox.shown().empty() ? std::string() : services.messageBox.shown().back().text;
     }
     // The write that the port gets once its settling time is over.
-    void settle() { ASSERT_TRUE(loop.fireTimer()); }
+    void settle() { ASSERT_TRUE(loop.expireTimers()); }
 
     testsupport::ScopedServices services;
     testsupport::TempDir dir;

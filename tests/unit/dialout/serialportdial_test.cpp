@@ -61,7 +61,7 @@ protected:
     Bytes dialAndRead(const std::string& number)
     {
         dialOut.dial(number);
-        EXPECT_TRUE(loop.fireTimer());
+        EXPECT_TRUE(loop.expireTimers());
         Bytes received;
         pollfd fd { m_master, POLLIN, 0 };
         while (::poll(&fd, 1, 200) > 0) {
