@@ -115,13 +115,12 @@ void CallActions::toggleTimedReject()
         m_host->setTitle(m_countdown.stop());
         return;
     }
-    // FIXME: the dialog that edits the number, the minutes and the announcement before the
-    // start is still to come; until then the values kept in the action list are used.
-    const RingSettings& ring = m_list.ring;
-    if (ring.TempRejectNumber.empty() || ring.TempRejectMinutes <= 0)
+    RingSettings ring = m_list.ring;
+    if (!m_host->chooseTimedReject(ring) || ring.TempRejectNumber.empty() || ring.TempRejectMinutes <= 0)
         return;
+    m_list.ring = ring;
     m_host->setTitle(
-        m_countdown.start(ring.TempRejectMinutes, platform::services().clock->now(), m_host->title()));
+        m_countdown.start(m_list.ring.TempRejectMinutes, platform::services().clock->now(), m_host->title()));
     Save();
 }
 

@@ -71,6 +71,8 @@ void CallCore::attach(MainWindow& window)
     window.setCommandHandler(command::DoubleClick, [this](const Command&) { doubleClick(); });
     m_reject = std::make_unique<RejectCommand>(window, m_view, m_settings, *this, m_parts.network);
     window.setCommandHandler(command::Reject, [this](const Command& posted) { m_reject->run(posted.lParam); });
+    m_rejectOptions = std::make_unique<RejectOptions>(window, m_settings, *this);
+    window.setCommandHandler(command::RejectOptions, [this](const Command&) { m_rejectOptions->edit(); });
     // F11: besides the de-mute, it switches the marker files' rejects off and on again.
     window.setCommandHandler(command::DeMute, [this](const Command&) {
         m_parts.actions.deMute();

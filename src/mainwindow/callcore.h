@@ -6,6 +6,7 @@
 #include "mainwindow/callhandling.h"
 #include "mainwindow/extradisplay.h"
 #include "mainwindow/rejectcommand.h"
+#include "mainwindow/rejectoptions.h"
 #include "mainwindow/subsystems.h"
 #include "monitor/callbuilder.h"
 #include "monitor/callmonitorhost.h"
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<CallDisplay> m_display;
     std::unique_ptr<CallAnnouncer> m_announcer;
     std::unique_ptr<RejectCommand> m_reject;
+    std::unique_ptr<RejectOptions> m_rejectOptions;
     callerdata::CallRecord m_current = callerdata::CallRecord::Cleared();
 };
 

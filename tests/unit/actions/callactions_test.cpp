@@ -1,6 +1,7 @@
 #include "actions/actionhost.h"
 #include "actions/actionlistfile.h"
 #include "actions/callactions.h"
+#include "actions/ringsettings.h"
 #include "callerdata/callrecord.h"
 #include "platform/programlauncher.h"
 #include "platform/soundplayer.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 
 using actions::CallActions;
 
@@ -44,7 +46,18 @@ struct Host final : actions::ActionHost {
     void showWindow() override { ++shown; }
     std::string title() const override { return shownTitle; }
     void setTitle(const std::string& title) override { shownTitle = title; }
+    // The user's answer in the timed reject's dialog: the values, or Cancel.
+    bool chooseTimedReject(actions::RingSettings& ring) override
+    {
+        shownTimedReject = ring;
+        if (!timedRejectChoice)
+            return false;
+        ring = *timedRejectChoice;
+        return true;
+    }
     std::vector<std::string> dialled;
+    std::optional<actions::RingSettings> shownTimedReject;
+    std::optional<actions::RingSettings> timedRejectChoice;
     int shown = 0;
     std::string shownTitle = "Tarvolin";
 };
@@ -174,6 +187,16 @@ TEST_F(CallActionsTest, TheTimedRejectCountsDownInTheTitleAndEndsWithoutAFurther
     actions.load(host);
     EXPECT_EQ(actions.timedReject(), std::nullopt);
 
+    // The dialog shows the kept values; Cancel starts nothing.
+    actions.toggleTimedReject();
+    ASSERT_TRUE(host.shownTimedReject);
+    EXPECT_EQ(host.shownTimedReject->TempRejectNumber, "12*");
+    EXPECT_EQ(host.shownTimedReject->TempRejectMinutes, 2);
+    EXPECT_EQ(actions.timedReject(), std::nullopt);
+    EXPECT_EQ(host.shownTitle, "Tarvolin");
+
+    // "Activate" with them as they were.
+    host.timedRejectChoice = host.shownTimedReject;
     actions.toggleTimedReject();
     EXPECT_EQ(host.shownTitle, "Tarvolin     !! Call reject still for 2 min 0s activ !!");
     const auto timed = actions.timedReject();
@@ -195,11 +218,23 @@ TEST_F(CallActionsTest, TheTimedRejectCountsDownInTheTitleAndEndsWithoutAFurther
     EXPECT_EQ(host.shownTitle, "Tarvolin");
     EXPECT_EQ(actions.timedReject(), std::nullopt);
 
-    // Started again and switched off by the same command before its time is up.
+    // Started again with other values, which the action list keeps, and switched off by the
+    // same command before its time is up: no dialog then.
     host.shownTitle = "Tarvolin (own)";
+    host.timedRejectChoice->TempRejectNumber = "129";
+    host.timedRejectChoice->TempRejectMinutes = 15;
+    host.timedRejectChoice->RingFlags &= ~actions::RingSettings::TimedRejectFile;
     actions.toggleTimedReject();
-    EXPECT_TRUE(actions.timedReject());
+    const auto busy = actions.timedReject();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->pattern, "129");
+    EXPECT_EQ(busy->announcement, std::nullopt);
+    EXPECT_EQ(host.shownTitle, "Tarvolin     !! Call reject still for 15 min 0s activ !!");
+    EXPECT_NE(readActions().find("# 2 0 1 0 24 0 0 0 0\r\n"), std::string::npos) << readActions();
+    EXPECT_NE(readActions().find("B 129|15|back.alw\r\n"), std::string::npos) << readActions();
+    host.shownTimedReject.reset();
     actions.toggleTimedReject();
+    EXPECT_FALSE(host.shownTimedReject);
     EXPECT_EQ(host.shownTitle, "Tarvolin (own)");
     EXPECT_EQ(actions.timedReject(), std::nullopt);
 }
