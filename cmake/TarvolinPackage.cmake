@@ -15,8 +15,10 @@ number and name from its caller directory or the built-in area-code tables.
 .
 The package brings the simulated ISDN exchange isdnsim, which serves the
 remote-CAPI protocol of a router, to try the monitor without ISDN hardware,
-and tarv-event-listener, an example receiver that prints every call the
-monitor announces to other programs as a line of JSON.")
+tarv-event-listener, an example receiver that prints every call the
+monitor announces to other programs as a line of JSON, and dircd, which
+answers the monitor's directory lookups of unknown callers from the user's
+own address book (vCard or semicolon-separated).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -31,6 +31,12 @@ public:
     virtual std::optional<TimedReject> timedReject() const = 0;
     // Mutes the music of the desktop while it rings.
     virtual void muteCd() = 0;
+    // F11: asks whether the music is to be heard again, when it is muted.
+    virtual void deMute() = 0;
+    // The timed call reject's command: switches it off while it runs, on otherwise.
+    virtual void toggleTimedReject() = 0;
+    // The periodic work (about every second): the timed reject's countdown, the de-mute delay.
+    virtual void periodic() = 0;
 };
 
 // The program without an action list: no rule runs, nothing is muted, calls ring as by default.
@@ -42,6 +48,9 @@ public:
     void run(const callerdata::CallRecord&) override { }
     std::optional<TimedReject> timedReject() const override { return std::nullopt; }
     void muteCd() override { }
+    void deMute() override { }
+    void toggleTimedReject() override { }
+    void periodic() override { }
 
 private:
     RingSettings m_ring;

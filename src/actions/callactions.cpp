@@ -7,6 +7,7 @@
 #include "base/textformat.h"
 #include "callerdata/callrecord.h"
 #include "callerdata/linefile.h"
+#include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/programlauncher.h"
 #include "platform/services.h"
@@ -51,11 +52,12 @@ std::string joined(const std::vector<std::string>& words)
 
 } // namespace
 
-CallActions::CallActions(
-    std::filesystem::path programDirectory, platform::ProgramLauncher& launcher, platform::SoundPlayer& sound)
+CallActions::CallActions(std::filesystem::path programDirectory, platform::ProgramLauncher& launcher,
+    platform::SoundPlayer& sound, platform::MediaPlayers& players)
     : m_directory(std::move(programDirectory))
     , m_launcher(launcher)
     , m_sound(sound)
+    , m_players(players)
 {
     m_sound.setFailureHandler([this](const std::string& file) { reportFailure(file); });
 }
@@ -89,7 +91,46 @@ void CallActions::load(ActionHost& host)
 void CallActions::unload()
 {
     m_sound.stop();
+    // The music the program turned down is the user's again when the program ends.
+    m_muting.RestoreCd();
     m_host = nullptr;
+}
+
+std::optional<TimedReject> CallActions::timedReject() const
+{
+    if (!m_countdown.active())
+        return std::nullopt;
+    const RingSettings& ring = m_list.ring;
+    TimedReject timed { ring.TempRejectNumber, std::nullopt };
+    if ((ring.RingFlags & RingSettings::TimedRejectFile) != 0 && !ring.TempRejectFile.empty())
+        timed.announcement = ring.TempRejectFile;
+    return timed;
+}
+
+void CallActions::toggleTimedReject()
+{
+    if (m_host == nullptr)
+        return;
+    if (m_countdown.active()) {
+        m_host->setTitle(m_countdown.stop());
+        return;
+    }
+    RingSettings ring = m_list.ring;
+    if (!m_host->chooseTimedReject(ring) || ring.TempRejectNumber.empty() || ring.TempRejectMinutes <= 0)
+        return;
+    m_list.ring = ring;
+    m_host->setTitle(
+        m_countdown.start(m_list.ring.TempRejectMinutes, platform::services().clock->now(), m_host->title()));
+    Save();
+}
+
+void CallActions::periodic()
+{
+    if (m_host != nullptr) {
+        if (const auto title = m_countdown.step(platform::services().clock->now()))
+            m_host->setTitle(*title);
+    }
+    m_muting.CheckDemute(false);
 }
 
 bool CallActions::replace(ActionList list)
@@ -136,6 +177,8 @@ void CallActions::execute(const ActionRule& rule, const callerdata::CallRecord& 
     const std::string text = words.empty() ? std::string(command) : joined(words);
     bool ok = false;
     if (isSound(command)) {
+        // The sound is to be heard: the music turned down for the call comes back first.
+        m_muting.RestoreCd();
         std::filesystem::path file(text);
         if (file.is_relative())
             file = m_directory / file;

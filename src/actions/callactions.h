@@ -2,6 +2,8 @@
 
 #include "actions/actionlist.h"
 #include "actions/actionrunner.h"
+#include "actions/cdmuting.h"
+#include "actions/timedrejectcountdown.h"
 
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@ struct CallRecord;
 }
 
 namespace platform {
+class MediaPlayers;
 class ProgramLauncher;
 class SoundPlayer;
 } // namespace platform
@@ -39,14 +42,20 @@ public:
     static constexpr int FailedCaption = 101;
 
     CallActions(std::filesystem::path programDirectory, platform::ProgramLauncher& launcher,
-        platform::SoundPlayer& sound);
+        platform::SoundPlayer& sound, platform::MediaPlayers& players);
 
     void load(ActionHost& host) override;
     void unload() override;
     const RingSettings& ringSettings() const override { return m_list.ring; }
     void run(const callerdata::CallRecord& call) override;
-    std::optional<TimedReject> timedReject() const override { return std::nullopt; }
-    void muteCd() override { }
+    std::optional<TimedReject> timedReject() const override;
+    void muteCd() override { m_muting.MuteCd(); }
+    void deMute() override { m_muting.CheckDemute(true); }
+    void toggleTimedReject() override;
+    void periodic() override;
+
+    const CdMuting& muting() const { return m_muting; }
+    const TimedRejectCountdown& countdown() const { return m_countdown; }
 
     const ActionList& list() const { return m_list; }
     // Puts an edited list in place and writes the file.
@@ -67,8 +76,11 @@ private:
     std::filesystem::path m_directory;
     platform::ProgramLauncher& m_launcher;
     platform::SoundPlayer& m_sound;
+    platform::MediaPlayers& m_players;
     ActionHost* m_host = nullptr;
     ActionList m_list;
+    CdMuting m_muting { m_players, m_list.ring };
+    TimedRejectCountdown m_countdown;
 };
 
 } // namespace actions

@@ -9,12 +9,17 @@
 #include "notify/desktopcallnotifier.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
+#include "cdlookup/phonecdlookup.h"
+#include "dialout/dialserver.h"
+#include "dialout/routeddialout.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
 #include "mainwindow/endofsessionmessagebox.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/programstart.h"
 #include "mainwindow/subsystems.h"
+#include "mainwindow/windowdialhost.h"
+#include "monitor/commandids.h"
 #include "monitor/monitorcontrol.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
@@ -25,13 +30,16 @@
 #include "platform/linux/sdbusddeclient.h"
 #include "platform/linux/sdbusddeservice.h"
 #include "platform/linux/sdbusdesktopnotifications.h"
+#include "platform/linux/sdbusmediaplayers.h"
 #include "platform/linux/socketconnectionprobe.h"
+#include "platform/linux/termiosserialports.h"
 #include "platform/linux/x11connection.h"
 #include "platform/linux/x11globalhotkey.h"
 #include "platform/programdirectory.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
+#include "ui/qtcdlookupwindow.h"
 #include "ui/qteventloop.h"
 #include "ui/qtextradisplay.h"
 #include "ui/qtmainwindow.h"
@@ -144,11 +152,13 @@ int Program::run()
         // their null objects; each later part replaces one here.
         platform::DetachedProcess launcher;
         platform::AlsaSoundPlayer sound(loop);
-        actions::CallActions callActions(platform::programDirectory(), launcher, sound);
 
-        // Other programs and the desktop hear of calls over the session bus; without one they
-        // do not, and nothing else changes.
+        // Other programs and the desktop hear of calls over the session bus, and its media
+        // players are muted while it rings; without a bus none of this happens, and nothing else
+        // changes.
         const std::unique_ptr<platform::SdBusConnection> bus = platform::SdBusConnection::openSession(loop);
+        platform::SdBusMediaPlayers players(bus.get());
+        actions::CallActions callActions(platform::programDirectory(), launcher, sound, players);
         std::unique_ptr<platform::DesktopNotifications> popups;
         if (bus)
             popups = std::make_unique<platform::SdBusDesktopNotifications>(*bus);
@@ -167,8 +177,27 @@ int Program::run()
         const notify::CallHistory history(platform::programDirectory(), *settings);
         notify::DesktopCallNotifier notifier(clientPoke, popup, history, screenSaver);
 
+        // Dialling: the serial ports, the desktop's tel: handler and the monitor's link. Until
+        // this copy can be a network client no server dials for it.
+        platform::TermiosSerialPorts serialPorts(loop);
+        mainwindow::WindowDialHost dialHost(view);
+        dialout::NoDialServer noDialServer;
+        dialout::RoutedDialOut dialOut(
+            *settings, dialHost, noDialServer, launcher, serialPorts, loop, callerdata::AreaLookup::BuiltIn());
+
+        // Unknown callers are looked up with a directory program on the session bus.
+        ui::QtCdLookupWindow cdWindow(view, callActions);
+        cdlookup::PhoneCdLookup cdLookup(
+            *settings, loop, launcher,
+            [&bus](std::string_view service, std::string_view topic) -> std::unique_ptr<platform::DdeClient> {
+                if (!bus)
+                    return nullptr;
+                return std::make_unique<platform::SdBusDdeClient>(*bus, service, topic);
+            },
+            cdWindow, callerdata::AreaLookup::BuiltIn());
+
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { callActions, notifier, none.dialOut, none.network, none.cdLookup,
+        const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, cdLookup,
             launcher };
 
         // The call handling comes before the window that uses it, and goes after it.
@@ -188,7 +217,11 @@ int Program::run()
             { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey, &connection },
             options, core.monitorFactory(), parts);
         core.attach(window);
+        dialHost.attach(&window);
         view.attach(&window);
+        cdWindow.attach(&window);
+        window.setCommandHandler(
+            command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
 
         // The DDE server answers for the window: its commands are the window's.
         mainwindow::WindowDdeHost ddeHost(window);
@@ -236,6 +269,8 @@ int Program::run()
 
         endSession.reset();
         window.destroy();
+        dialHost.attach(nullptr);
+        cdWindow.attach(nullptr);
         notifier.setDdeServer(nullptr);
         view.attach(nullptr);
         messageBox.setParent(nullptr);

@@ -21,4 +21,9 @@ std::string utf8FromWindows1252(std::string_view text);
 // refused whole rather than guessed at.
 std::optional<std::string> windows1252FromUtf8(std::string_view text);
 
+// The Windows-1252 form of text in the DOS code page 850 (the "OEM" character set of German
+// Windows, which older programs still write): umlauts and accents are kept, the box-drawing
+// characters that Windows-1252 cannot hold become '?'.
+std::string windows1252FromCp850(std::string_view text);
+
 } // namespace base

@@ -25,6 +25,9 @@ public:
     virtual bool checked(int control) const = 0;
     virtual void setChecked(int control, bool checked) = 0;
     virtual void setEnabled(int control, bool enabled) = 0;
+    // Shows the control's text in the desktop's font of one width for every character, so that
+    // columns made of blanks line up.
+    virtual void setFixedPitch(int control) = 0;
 
     // List boxes and drop-down lists.
     virtual void clearItems(int control) = 0;

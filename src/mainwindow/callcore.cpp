@@ -69,6 +69,17 @@ void CallCore::attach(MainWindow& window)
         window, m_view, m_settings, *m_display, *m_extra, m_extraOptions, m_parts, *this, m_current);
     window.setCallHandling(this);
     window.setCommandHandler(command::DoubleClick, [this](const Command&) { doubleClick(); });
+    m_reject = std::make_unique<RejectCommand>(window, m_view, m_settings, *this, m_parts.network);
+    window.setCommandHandler(command::Reject, [this](const Command& posted) { m_reject->run(posted.lParam); });
+    m_rejectOptions = std::make_unique<RejectOptions>(window, m_settings, *this);
+    window.setCommandHandler(command::RejectOptions, [this](const Command&) { m_rejectOptions->edit(); });
+    // F11: besides the de-mute, it switches the marker files' rejects off and on again.
+    window.setCommandHandler(command::DeMute, [this](const Command&) {
+        m_parts.actions.deMute();
+        m_markers.flipHiddenToggle();
+    });
+    window.setCommandHandler(command::TimedReject, [this](const Command&) { m_parts.actions.toggleTimedReject(); });
+    window.setCommandHandler(command::ActionPeriodic, [this](const Command&) { m_parts.actions.periodic(); });
     window.setCommandHandler(command::RefreshNames, [this](const Command&) {
         m_display->refreshNames();
         m_extra->tick(false);
@@ -113,7 +124,7 @@ monitor::MonitorState* CallCore::monitorState() const
     if (m_window == nullptr)
         return nullptr;
     auto* monitor = dynamic_cast<monitor::CallMonitor*>(m_window->control().monitor());
-    return monitor != nullptr ? &monitor->monitorState() : nullptr;
+    return monitor != nullptr ? &monitor->callLink().monitorState() : nullptr;
 }
 
 std::filesystem::path CallCore::callListFile() const

@@ -5,6 +5,8 @@
 #include "mainwindow/calldisplay.h"
 #include "mainwindow/callhandling.h"
 #include "mainwindow/extradisplay.h"
+#include "mainwindow/rejectcommand.h"
+#include "mainwindow/rejectoptions.h"
 #include "mainwindow/subsystems.h"
 #include "monitor/callbuilder.h"
 #include "monitor/callmonitorhost.h"
@@ -64,7 +66,7 @@ public:
     monitor::RejectMarkers& markers() { return m_markers; }
     // Valid after attach().
     CallDisplay& display() { return *m_display; }
-    // The monitor link's state while a CallMonitor exists.
+    // The state of the monitor link that has the current call, while a CallMonitor exists.
     monitor::MonitorState* monitorState() const;
 
     // --- the call list file ---
@@ -144,6 +146,8 @@ private:
 
     std::unique_ptr<CallDisplay> m_display;
     std::unique_ptr<CallAnnouncer> m_announcer;
+    std::unique_ptr<RejectCommand> m_reject;
+    std::unique_ptr<RejectOptions> m_rejectOptions;
     callerdata::CallRecord m_current = callerdata::CallRecord::Cleared();
 };
 

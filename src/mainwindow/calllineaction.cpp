@@ -3,7 +3,7 @@
 #include "base/fixedtext.h"
 #include "callerdata/callrecord.h"
 #include "callerdata/settings.h"
-#include "mainwindow/dialnumbercheck.h"
+#include "dialout/dialnumbercheck.h"
 
 namespace mainwindow {
 
@@ -12,11 +12,11 @@ namespace {
 // A dial of the record's number, with the check's message when it is refused with one.
 CallLineAction::Action dialOrRefuse(const callerdata::CallRecord& record)
 {
-    const DialNumberCheck::Result checked = DialNumberCheck::Check(record.callerNumber());
+    const dialout::DialNumberCheck::Result checked = dialout::DialNumberCheck::Check(record.callerNumber());
     if (checked.ok())
         return CallLineAction::Dial { checked.number };
     if (checked.messageId() != 0)
-        return CallLineAction::Message { checked.messageId(), DialNumberCheck::CaptionId };
+        return CallLineAction::Message { checked.messageId(), dialout::DialNumberCheck::CaptionId };
     return CallLineAction::Nothing {};
 }
 
@@ -60,7 +60,7 @@ CallLineAction::Action CallLineAction::RightClick(
 {
     if (settings.NoRightClickDial != 0 || !record.hasNumber())
         return Nothing {};
-    const DialNumberCheck::Result checked = DialNumberCheck::Check(record.callerNumber());
+    const dialout::DialNumberCheck::Result checked = dialout::DialNumberCheck::Check(record.callerNumber());
     if (!checked.ok())
         return Nothing {};
     return Dial { checked.number };

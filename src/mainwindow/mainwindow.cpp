@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "base/fixedtext.h"
 #include "callerdata/settings.h"
 #include "capi/capiaccess.h"
 #include "capi/capidescriptor.h"
@@ -8,6 +9,7 @@
 #include "capi/linkchain.h"
 #include "capi/tracelog.h"
 #include "dialogs/dialogprocedure.h"
+#include "dialogs/dialsettingsdialog.h"
 #include "dialogs/eazmaskdialog.h"
 #include "dialogs/numberviewdialog.h"
 #include "mainwindow/directorytransfer.h"
@@ -127,6 +129,7 @@ bool MainWindow::handles(int id) const
     case command::History:
     case command::EazDigits:
     case command::ZeroPadding:
+    case command::DialingParameters:
     case command::WaitForAnnouncement:
     case command::HotStuff:
     case command::MinimiseIfActive:
@@ -158,6 +161,10 @@ void MainWindow::create()
     if (auto running = instance.runningWindow(); !running || *running == m_windowId)
         instance.announce(m_windowId);
     m_view.setTitle(text(101));
+    // F11 (de-mute, the hidden reject toggle) and Escape reach the window from any program only
+    // through the keyboard hook of the resource library.
+    if (m_options.setKeyboardHook)
+        m_options.setKeyboardHook(1, m_windowId);
 
     m_sharedData = platform::openSharedMemory(
         m_options.sharedMemoryName.empty() ? std::string(SharedMemoryName) : m_options.sharedMemoryName,
@@ -921,6 +928,9 @@ void MainWindow::command(const Command& posted)
     case command::ZeroPadding:
         editZeroPadding();
         break;
+    case command::DialingParameters:
+        editDialSettings();
+        break;
     case command::WaitForAnnouncement:
         waitForAnnouncement();
         break;
@@ -1150,6 +1160,25 @@ void MainWindow::editZeroPadding()
     m_settings.ShowPlace = choice.showPlace ? 1 : 0;
     m_settings.markDirty();
     post(command::RebuildList);
+}
+
+bool MainWindow::editDialSettings()
+{
+    dialogs::DialSettingsDialog dialog({ std::string(base::fixedText(m_settings.DialString)),
+        m_settings.DialDevice, m_settings.DialFlags, std::string(base::fixedText(m_settings.LcrPrefix1)),
+        std::string(base::fixedText(m_settings.LcrPrefix2)), std::string(base::fixedText(m_settings.LcrLocalPrefix)) });
+    if (runDialog(dialogs::DialSettingsDialog::TemplateId, dialog) != dialogs::DialogHost::Ok)
+        return false;
+    const dialogs::DialSettingsDialog::Choice& choice = dialog.choice();
+    base::setFixedText(m_settings.DialString, choice.dialString);
+    m_settings.DialDevice = choice.device;
+    m_settings.DialFlags = choice.flags;
+    base::setFixedText(m_settings.LcrPrefix1, choice.fixedPrefix);
+    base::setFixedText(m_settings.LcrPrefix2, choice.mobilePrefix);
+    base::setFixedText(m_settings.LcrLocalPrefix, choice.ownAreaCode);
+    m_settings.markDirty();
+    m_settings.Save(callerdata::Settings::AlsoDirectory::No);
+    return true;
 }
 
 void MainWindow::restoreForCall()

@@ -188,6 +188,8 @@ public:
         platform::MessageIcon icon, platform::MessageButtons buttons);
     // Runs a dialog of the resource library, counted by the modal counter.
     int runDialog(int id, dialogs::DialogProcedure& procedure);
+    // The dialling settings (command 169), written at once when confirmed; true then.
+    bool editDialSettings();
 
     // --- state ---
 

@@ -43,6 +43,7 @@ constexpr int NoteDataSentTraceId = 2459;
 constexpr int PlayingAnnouncementId = 2125; // "Reject: Playing %s"
 constexpr int ListenFailedFirstId = 2408; // 2408 to 2411 joined
 constexpr int FatalCaptionId = 105;
+constexpr int DialStatusId = 4530; // "Call to number: %s"
 
 constexpr unsigned DataService = 7;
 
@@ -103,6 +104,48 @@ MonitorFactory CallMonitor::factory(CallMonitorHost& host)
     return [&host](capi::CAPIAccess& access, const MonitorSetup& setup) -> std::unique_ptr<MonitorLink> {
         return std::make_unique<CallMonitor>(access, setup, host);
     };
+}
+
+namespace {
+
+// A link that still has something to do with its call: it rings, or a connection of the
+// program's own is being made, up or being cleared. A call that was left to the other
+// terminals keeps its link only until the exchange ends it.
+bool hasCall(const capi::CAPILink& link)
+{
+    switch (link.state()) {
+    case capi::LinkState::Inactive:
+    case capi::LinkState::Listening:
+    case capi::LinkState::ReleasedPending:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool offered(const capi::CAPILink& link)
+{
+    return link.state() == capi::LinkState::Offered;
+}
+
+} // namespace
+
+CallMonitor& CallMonitor::callLink()
+{
+    // A call comes in on the first link that is free: on the second one while the first still
+    // waits for the end of an earlier call. The ringing call comes first.
+    if (!m_second || offered(*this))
+        return *this;
+    if (offered(*m_second))
+        return *m_second;
+    if (!hasCall(*this) && hasCall(*m_second))
+        return *m_second;
+    return *this;
+}
+
+bool CallMonitor::SendingAnnouncement() const
+{
+    return m_monitor.SendingAnnouncement || (m_second && m_second->m_monitor.SendingAnnouncement);
 }
 
 void CallMonitor::traceText(int id)
@@ -339,6 +382,10 @@ void CallMonitor::VerbindungWurdeBeendet(uint16_t reason)
         }
         break;
     case MonitorState::Mode::OwnOutgoingCall:
+        showDialOutcome(reason);
+        QueuesNeuAnlegen();
+        m_host.postCommand(command::RecreateMonitor, 0);
+        break;
     case MonitorState::Mode::RejectAnnouncement:
         QueuesNeuAnlegen();
         m_host.postCommand(command::RecreateMonitor, 0);
@@ -356,6 +403,33 @@ void CallMonitor::VerbindungWurdeBeendet(uint16_t reason)
 void CallMonitor::B3Beendet()
 {
     VerbindungWurdeBeendet(0);
+}
+
+bool CallMonitor::dial(const std::string& number)
+{
+    if (state() != capi::LinkState::Listening)
+        return false;
+    ConnectRequest(number.c_str(), SpeechService, 0, nullptr, 0);
+    m_monitor.MonitorMode = MonitorState::Mode::OwnOutgoingCall;
+    m_dialled = number;
+    return true;
+}
+
+void CallMonitor::ConnectFailed(uint16_t info)
+{
+    capi::CAPIStreamLink::ConnectFailed(info);
+    if (m_monitor.MonitorMode != MonitorState::Mode::OwnOutgoingCall)
+        return;
+    showDialOutcome(info);
+    m_monitor.MonitorMode = MonitorState::Mode::Idle;
+}
+
+void CallMonitor::showDialOutcome(uint16_t info)
+{
+    // A busy line, an unknown number or a far end that did not answer reaches the user here:
+    // the exchange tells it as the reason of the disconnect.
+    m_host.setStatusText(
+        base::formatText(text(DialStatusId), { std::string_view(m_dialled) }) + ": " + capi::InfoText(info));
 }
 
 void CallMonitor::ListenFehler(uint16_t info)

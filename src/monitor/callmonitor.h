@@ -50,10 +50,17 @@ public:
     std::uint8_t b2Protocol() const { return m_b2Protocol; }
     std::uint8_t b3Protocol() const { return m_b3Protocol; }
     CallMonitor* secondLink() const { return m_second.get(); }
+    // The link the current call came in on: this one, or the second one (the next controller's),
+    // which takes the calls that come while this one is still busy with an earlier call. Ending
+    // the ringing, a reject and the pending test go to this link.
+    CallMonitor& callLink();
 
     // --- MonitorLink ---
-    capi::CAPILink& link() override { return *this; }
-    bool SendingAnnouncement() const override { return m_monitor.SendingAnnouncement; }
+    capi::CAPILink& link() override { return callLink(); }
+    bool SendingAnnouncement() const override;
+    // The program's own call (mode 1) goes out on the first link, whose hooks follow it; how it
+    // ends is shown in the status line.
+    bool dial(const std::string& number) override;
 
     // --- hooks of the CAPI layer ---
     unsigned AnkommenderRuf(unsigned service, unsigned addService, const std::string& called,
@@ -65,18 +72,23 @@ public:
     void VerbindungWurdeBeendet(uint16_t reason) override;
     void B3Beendet() override;
     void ListenFehler(uint16_t info) override;
+    void ConnectFailed(uint16_t info) override;
 
 private:
     void traceText(int id);
     bool isNoteDataCall(unsigned service, const std::string& called) const;
     void playAnnouncement();
     void topUpAnnouncement();
+    // The status line after the own call ended with `info`: the dialled number and why.
+    void showDialOutcome(uint16_t info);
 
     CallMonitorHost& m_host;
     MonitorState m_monitor;
     // The announcement being played, read piece by piece as the line takes it.
     std::unique_ptr<AnnouncementStream> m_announcement;
     std::vector<std::uint8_t> m_piece;
+    // The number of the own outgoing call, for the status line when it ends.
+    std::string m_dialled;
     std::unique_ptr<CallMonitor> m_second;
 };
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace callerdata {
 class Settings;
@@ -32,6 +33,19 @@ public:
 
     // A CONNECT_IND taken and not yet answered: the call still rings and can be rejected.
     bool callPending() { return link().state() == capi::LinkState::Offered; }
+
+    // Places an outgoing speech call to `number` (digits only); false while the link follows
+    // a call of its own or someone else's, which a dial must not disturb.
+    virtual bool dial(const std::string& number)
+    {
+        if (link().state() != capi::LinkState::Listening)
+            return false;
+        link().ConnectRequest(number.c_str(), SpeechService, 0, nullptr, 0);
+        return true;
+    }
+
+    // The service of a dialled call: speech (CIP 1).
+    static constexpr unsigned SpeechService = 1;
 };
 
 // What a monitor is made with.

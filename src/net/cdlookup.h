@@ -16,8 +16,8 @@ public:
     // False while there is no directory program: the lookup commands then stay greyed.
     virtual bool available() const = 0;
     virtual void connect() = 0;
-    // The tries of the start-up phase; the third one is silent.
-    virtual void tryLink(bool silent) = 0;
+    // The tries of the start-up phase; only the third one shows why the program is not there.
+    virtual void tryLink(bool withMessages) = 0;
     // Looks up the caller of `call`, a copy the lookup keeps for as long as it needs it.
     virtual void lookup(const callerdata::CallRecord& call) = 0;
 };

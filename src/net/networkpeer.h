@@ -31,6 +31,8 @@ public:
     virtual void resetRinging() = 0;
     // Client role: the server's call still rings.
     virtual bool callPending() const = 0;
+    // Client role: asks the server to reject its ringing call.
+    virtual void rejectAtServer() = 0;
 };
 
 // The copy without a network.
@@ -44,6 +46,7 @@ public:
     void passOn(const callerdata::CallRecord&, const callerdata::MsnEntry*) override { }
     void resetRinging() override { }
     bool callPending() const override { return false; }
+    void rejectAtServer() override { }
 };
 
 } // namespace net

@@ -810,6 +810,18 @@ constexpr ControlTemplate kDialog590[] = {
         "&Schlie\xDF"
         "en" },
 };
+constexpr ControlTemplate kDialog591[] = {
+    { 160, Label, 0, 8, 10, 204, 20, "" },
+    { 2, PushButton, controlflag::Default, 82, 36, 56, 14, "Abbrechen" },
+};
+constexpr ControlTemplate kDialog592[] = {
+    { 170, ListBox, controlflag::VScroll, 8, 8, 304, 100, "" },
+    { 284, PushButton, 0, 8, 114, 90, 14, "In die &Zwischenablage" },
+    { 931, PushButton, 0, 104, 114, 80, 14, "Name zu&ordnen" },
+    { 2, PushButton, controlflag::Default, 250, 114, 62, 14,
+        "&Schlie\xDF"
+        "en" },
+};
 constexpr ControlTemplate kDialog600[] = {
     { kNoControlId, Label, 0, 8, 8, 214, 16,
         "Anrufe an die angekreuzten Endziffern (EAZ) werden \xFC"
@@ -1225,6 +1237,8 @@ constexpr DialogTemplate kDialogs[] = {
     dialog(560, 0, 300, 198, "Spezielle Einstellungen", kDialog560),
     dialog(565, 0, 300, 120, "Spezielle Einstellungen", kDialog565),
     dialog(590, 0, 260, 122, "D-Info: Ergebnis", kDialog590),
+    dialog(591, 0, 220, 58, "D-Info: Suche", kDialog591),
+    dialog(592, 0, 320, 136, "D-Info: Auswahl", kDialog592),
     dialog(600, 0, 230, 92,
         "Endziffern festlegen, deren Anrufe \xFC"
         "berwacht werden",

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -237,6 +238,12 @@ void QtDialogHost::setEnabled(int id, bool enabled)
 {
     if (QWidget* widget = control(id))
         widget->setEnabled(enabled);
+}
+
+void QtDialogHost::setFixedPitch(int id)
+{
+    if (QWidget* widget = control(id))
+        widget->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 void QtDialogHost::clearItems(int id)

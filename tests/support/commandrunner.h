@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testsupport {
@@ -13,5 +15,11 @@ struct CommandResult {
 // Runs a program found on PATH with the given arguments (no shell) in the test's environment,
 // and waits for it.
 CommandResult runCommand(const std::vector<std::string>& arguments);
+
+// Starts the program `arguments[0]` (a path) in the background with the other words as its
+// arguments, its standard output and standard error written to the files `out` and `err`. The
+// process id, or -1 when it could not be started; the caller waits for it.
+pid_t startWithOutputFiles(
+    const std::vector<std::string>& arguments, const std::filesystem::path& out, const std::filesystem::path& err);
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace testsupport {
@@ -17,9 +18,9 @@ public:
     {
         return std::make_unique<ManualWatch>(*this, fd, std::move(onReadable));
     }
-    std::unique_ptr<Timer> timer(std::function<void()>) override
+    std::unique_ptr<Timer> timer(std::function<void()> onTimeout) override
     {
-        return std::make_unique<ManualTimer>(*this);
+        return std::make_unique<ManualTimer>(*this, std::move(onTimeout));
     }
     std::unique_ptr<Queue> queue(std::function<void()> onPosted) override
     {
@@ -51,6 +52,21 @@ public:
     }
     // The period of the timer made last, 0 while it is stopped.
     int timerPeriod() const { return m_timerPeriod; }
+    // Lets every running timer expire once, as its period passing would; a timer stopped or
+    // ended by another's handler does not fire. False when no timer ran.
+    bool expireTimers()
+    {
+        bool fired = false;
+        const std::set<ManualTimer*> timers = m_timers;
+        for (ManualTimer* timer : timers) {
+            if (m_timers.contains(timer) && timer->running > 0) {
+                auto handler = timer->handler;
+                handler();
+                fired = true;
+            }
+        }
+        return fired;
+    }
 
     bool hasPosts() const { return !m_posts.empty(); }
     // Runs the oldest post.
@@ -92,15 +108,31 @@ private:
         bool enabled = true;
     };
     struct ManualTimer final : Timer {
-        explicit ManualTimer(ManualEventLoop& owner)
+        ManualTimer(ManualEventLoop& owner, std::function<void()> onTimeout)
             : loop(owner)
+            , handler(std::move(onTimeout))
         {
+            loop.m_timers.insert(this);
         }
-        ~ManualTimer() override { loop.m_timerPeriod = 0; }
-        void start(int milliseconds) override { loop.m_timerPeriod = milliseconds; }
-        void stop() override { loop.m_timerPeriod = 0; }
+        ~ManualTimer() override
+        {
+            loop.m_timerPeriod = 0;
+            loop.m_timers.erase(this);
+        }
+        void start(int milliseconds) override
+        {
+            loop.m_timerPeriod = milliseconds;
+            running = milliseconds;
+        }
+        void stop() override
+        {
+            loop.m_timerPeriod = 0;
+            running = 0;
+        }
         int period() const override { return loop.m_timerPeriod; }
         ManualEventLoop& loop;
+        std::function<void()> handler;
+        int running = 0;
     };
     struct ManualQueue final : Queue {
         ManualQueue(ManualEventLoop& owner, std::function<void()> onPosted)
@@ -117,6 +149,7 @@ private:
 
     std::map<int, ManualWatch*> m_watches;
     int m_timerPeriod = 0;
+    std::set<ManualTimer*> m_timers;
     std::deque<ManualQueue*> m_posts;
 };
 

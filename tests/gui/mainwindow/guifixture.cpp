@@ -127,15 +127,19 @@ void runFor(std::chrono::milliseconds time)
     runUntil([] { return false; }, time);
 }
 
+size_t inExchangeStatus(const std::string& text)
+{
+    const std::string status = exchangeCommand({ "status" }).value_or("");
+    size_t count = 0;
+    for (size_t at = status.find(text); at != std::string::npos; at = status.find(text, at + 1))
+        ++count;
+    return count;
+}
+
 size_t applications()
 {
     // Every application in the status has exactly one of these.
-    const std::string status = exchangeCommand({ "status" }).value_or("");
-    size_t count = 0;
-    for (size_t at = status.find("\"maxLogicalConnections\""); at != std::string::npos;
-         at = status.find("\"maxLogicalConnections\"", at + 1))
-        ++count;
-    return count;
+    return inExchangeStatus("\"maxLogicalConnections\"");
 }
 
 bool listening()
@@ -227,6 +231,14 @@ int runTool(const std::vector<std::string>& arguments, std::string* output)
     return status.value_or(-1);
 }
 
+unsigned long windowTitled(const std::string& title)
+{
+    std::string output;
+    if (runTool({ "xdotool", "search", "--name", "^" + title + "$" }, &output) != 0)
+        return 0;
+    return std::strtoul(output.c_str(), nullptr, 10);
+}
+
 // --- the window of the test process ----------------------------------------------------------
 
 std::filesystem::path MainWindowGui::binDirectory()
@@ -282,6 +294,23 @@ void MainWindowGui::TearDown()
     hotKey.reset();
     settings.reset();
     platform::services() = m_savedServices;
+}
+
+// --- tarvol32 as a program -------------------------------------------------------------------
+
+std::filesystem::path ProgramGui::dataDirectory(const std::string& name, int language)
+{
+    const auto data = dir / name;
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "Tarvolin.dat", std::ios::binary) << "$N " << language << "\r\n$W \r\n";
+    return data;
+}
+
+std::unique_ptr<Child> ProgramGui::start(const std::vector<std::string>& arguments, const std::filesystem::path& data)
+{
+    std::vector<std::string> argv { (binDirectory() / "tarvol32").string() };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<Child>(argv, programEnvironment(data), data / "output.txt");
 }
 
 } // namespace guitest

@@ -86,9 +86,13 @@ std::optional<std::string> exchangeCommand(const std::vector<std::string>& verb)
 // and how many are registered.
 bool listening();
 size_t applications();
+// How often `text` appears in the exchange's status.
+size_t inExchangeStatus(const std::string& text);
 
-// Runs a short X client (xdotool, xprop) to its end while the window keeps handling events.
+// Runs a short X client(xdotool, xprop) to its end while the window keeps handling events.
 int runTool(const std::vector<std::string>& arguments, std::string* output = nullptr);
+// The first top-level window titled `title`, as xdotool finds it; 0 when there is none.
+unsigned long windowTitled(const std::string& title);
 
 // The main window of the test process: the real Qt view, the real desktop services, the
 // English resource library, a scripted message box, in a program directory of its own.
@@ -116,6 +120,14 @@ protected:
 
 private:
     platform::Services m_savedServices {};
+};
+
+// tarvol32 started as a program of its own in a program directory of the test's.
+class ProgramGui : public MainWindowGui {
+protected:
+    // A program directory whose settings have the language chosen (English) and the welcome read.
+    std::filesystem::path dataDirectory(const std::string& name, int language = 1);
+    std::unique_ptr<Child> start(const std::vector<std::string>& arguments, const std::filesystem::path& data);
 };
 
 } // namespace guitest

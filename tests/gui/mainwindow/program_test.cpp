@@ -22,25 +22,6 @@ std::string readFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The first top-level window titled `title`, as xdotool finds it; 0 when there is none.
-unsigned long windowTitled(const std::string& title)
-{
-    std::string output;
-    if (runTool({ "xdotool", "search", "--name", "^" + title + "$" }, &output) != 0)
-        return 0;
-    return std::strtoul(output.c_str(), nullptr, 10);
-}
-
-// How often `text` appears in the exchange's status.
-size_t inExchangeStatus(const std::string& text)
-{
-    const std::string status = exchangeCommand({ "status" }).value_or("");
-    size_t count = 0;
-    for (size_t at = status.find(text); at != std::string::npos; at = status.find(text, at + 1))
-        ++count;
-    return count;
-}
-
 // Places a call from `from` that rings for a second, and waits until the program has answered
 // it and it has ended. The exchange's status keeps ended calls, so only new ones count.
 ::testing::AssertionResult answeredAndEnded(const std::string& from)
@@ -113,25 +94,6 @@ private:
 };
 
 } // namespace
-
-class ProgramGui : public MainWindowGui {
-protected:
-    // A program directory whose settings have the language chosen (English) and the welcome read.
-    std::filesystem::path dataDirectory(const std::string& name, int language = 1)
-    {
-        const auto data = dir / name;
-        std::filesystem::create_directories(data);
-        std::ofstream(data / "Tarvolin.dat", std::ios::binary) << "$N " << language << "\r\n$W \r\n";
-        return data;
-    }
-
-    std::unique_ptr<Child> start(const std::vector<std::string>& arguments, const std::filesystem::path& data)
-    {
-        std::vector<std::string> argv { (binDirectory() / "tarvol32").string() };
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return std::make_unique<Child>(argv, programEnvironment(data), data / "output.txt");
-    }
-};
 
 TEST_F(ProgramGui, ASecondCopyRestoresTheFirstAndEnds)
 {

@@ -1,14 +1,13 @@
 // The real `isdnsim serve` binary, driven by the `isdnsim` verbs over its control socket.
 
+#include "support/commandrunner.h"
 #include "support/tempdir.h"
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -34,18 +32,8 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::filesystem::pa
 {
     std::vector<std::string> words { ISDNSIM_BINARY };
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(result, 0);
+    const pid_t pid = testsupport::startWithOutputFiles(words, out, err);
+    EXPECT_GT(pid, 0);
     return pid;
 }
 

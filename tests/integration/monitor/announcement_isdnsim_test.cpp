@@ -96,20 +96,14 @@ protected:
         return dynamic_cast<monitor::CallMonitor&>(window->control().monitor()->link());
     }
 
-    // Places the call and lets the reject command answer it with the announcement. Where the
-    // command has not done so itself, the test does its part: mode 2, then CONNECT_RESP 0.
+    // Places the call, recorded at the caller's side; the reject command answers it with the
+    // announcement.
     isdnsim::CallId rejectedCall(const std::filesystem::path& recording)
     {
         commands.clear();
         const auto id = placeCall("900111222");
         EXPECT_TRUE(sim->record(id, recording.string()).ok());
         EXPECT_TRUE(pumpUntil([&] { return posted(command::Reject, command::AutomaticReject); }));
-        EXPECT_EQ(leg(id).state, "offered");
-        monitor::CallMonitor& link = callMonitor();
-        if (link.monitorState().MonitorMode != monitor::MonitorState::Mode::RejectAnnouncement) {
-            link.monitorState().MonitorMode = monitor::MonitorState::Mode::RejectAnnouncement;
-            link.ConnectResp(0);
-        }
         return id;
     }
 

@@ -105,7 +105,7 @@ TEST_F(CallCoreEndToEnd, SameNumberTwiceWithinFiveSecondsIsListedOnce)
     ASSERT_TRUE(pumpUntil([&] { return window->callList().count() == 2u; }));
 }
 
-TEST_F(CallCoreEndToEnd, CallerMarkedForRejectionIsListedThenHandedToTheRejectCommand)
+TEST_F(CallCoreEndToEnd, CallerMarkedForRejectionIsListedThenRejectedWithTheBusyTone)
 {
     callerdata::CallerEntry nuisance {};
     base::setFixedText(nuisance.Number, "0900111222");
@@ -119,9 +119,10 @@ TEST_F(CallCoreEndToEnd, CallerMarkedForRejectionIsListedThenHandedToTheRejectCo
     ASSERT_EQ(window->callList().count(), 1u);
     EXPECT_EQ(window->callList().at(0).callerName(), "Werbung");
     EXPECT_EQ(std::uint16_t { window->callList().at(0).AutoReject }, 1);
-    // The call waits for the reject command's answer.
-    EXPECT_EQ(leg(id).reject, 0xFFFF);
+    // The reject command answers it without ringing: accepted, then released with the busy tone.
+    ASSERT_TRUE(pumpUntil([&] { return leg(id).reject == 0; }));
     EXPECT_FALSE(sim->call(id)->alerted);
+    ASSERT_TRUE(pumpUntil([&] { return sim->call(id)->cause != 0; }));
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 #include "actions/actionhost.h"
 #include "actions/actionlistfile.h"
 #include "actions/callactions.h"
+#include "actions/ringsettings.h"
 #include "callerdata/callrecord.h"
 #include "platform/programlauncher.h"
 #include "platform/soundplayer.h"
+#include "support/fakemediaplayers.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 
 using actions::CallActions;
 
@@ -41,8 +44,22 @@ struct Sound final : platform::SoundPlayer {
 struct Host final : actions::ActionHost {
     void dial(const std::string& number) override { dialled.push_back(number); }
     void showWindow() override { ++shown; }
+    std::string title() const override { return shownTitle; }
+    void setTitle(const std::string& title) override { shownTitle = title; }
+    // The user's answer in the timed reject's dialog: the values, or Cancel.
+    bool chooseTimedReject(actions::RingSettings& ring) override
+    {
+        shownTimedReject = ring;
+        if (!timedRejectChoice)
+            return false;
+        ring = *timedRejectChoice;
+        return true;
+    }
     std::vector<std::string> dialled;
+    std::optional<actions::RingSettings> shownTimedReject;
+    std::optional<actions::RingSettings> timedRejectChoice;
     int shown = 0;
+    std::string shownTitle = "Tarvolin";
 };
 
 class CallActionsTest : public ::testing::Test {
@@ -82,7 +99,8 @@ protected:
     Launcher launcher;
     Sound sound;
     Host host;
-    CallActions actions { dir.path(), launcher, sound };
+    testsupport::FakeMediaPlayers players;
+    CallActions actions { dir.path(), launcher, sound, players };
 };
 
 TEST_F(CallActionsTest, AProgramGetsTheCallsDataAsWholeWordsWhateverTheNameHolds)
@@ -159,6 +177,83 @@ TEST_F(CallActionsTest, AMissingFileGivesTheSpecialRulesAndAnOlderFileIsRewritte
         "# 1 0 1 0 24 0 0 0 0\r\nA 0\r\nC 0|2147483648|2147483648|\r\nD 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n"
         "<other calls>||0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n<rejected>||0|0\r\n"
         "0201*|xmessage Essen|0|0\r\n");
+}
+
+TEST_F(CallActionsTest, TheTimedRejectCountsDownInTheTitleAndEndsWithoutAFurtherCall)
+{
+    services.strings.set(101, "Tarvolin");
+    services.strings.set(1053, "%s     !! Call reject still for %ld min %lds activ !!");
+    writeActions("# 2 0 1 0 24 0 0 0 8192\r\nB 12*|2|back.alw\r\n");
+    actions.load(host);
+    EXPECT_EQ(actions.timedReject(), std::nullopt);
+
+    // The dialog shows the kept values; Cancel starts nothing.
+    actions.toggleTimedReject();
+    ASSERT_TRUE(host.shownTimedReject);
+    EXPECT_EQ(host.shownTimedReject->TempRejectNumber, "12*");
+    EXPECT_EQ(host.shownTimedReject->TempRejectMinutes, 2);
+    EXPECT_EQ(actions.timedReject(), std::nullopt);
+    EXPECT_EQ(host.shownTitle, "Tarvolin");
+
+    // "Activate" with them as they were.
+    host.timedRejectChoice = host.shownTimedReject;
+    actions.toggleTimedReject();
+    EXPECT_EQ(host.shownTitle, "Tarvolin     !! Call reject still for 2 min 0s activ !!");
+    const auto timed = actions.timedReject();
+    ASSERT_TRUE(timed);
+    EXPECT_EQ(timed->pattern, "12*");
+    EXPECT_EQ(timed->announcement, "back.alw");
+
+    services.clock.advance(1);
+    actions.periodic();
+    EXPECT_EQ(host.shownTitle, "Tarvolin     !! Call reject still for 1 min 59s activ !!");
+    // A step without time passing changes nothing.
+    actions.periodic();
+    EXPECT_EQ(host.shownTitle, "Tarvolin     !! Call reject still for 1 min 59s activ !!");
+    services.clock.advance(118);
+    actions.periodic();
+    EXPECT_EQ(host.shownTitle, "Tarvolin     !! Call reject still for 0 min 1s activ !!");
+    services.clock.advance(7);
+    actions.periodic();
+    EXPECT_EQ(host.shownTitle, "Tarvolin");
+    EXPECT_EQ(actions.timedReject(), std::nullopt);
+
+    // Started again with other values, which the action list keeps, and switched off by the
+    // same command before its time is up: no dialog then.
+    host.shownTitle = "Tarvolin (own)";
+    host.timedRejectChoice->TempRejectNumber = "129";
+    host.timedRejectChoice->TempRejectMinutes = 15;
+    host.timedRejectChoice->RingFlags &= ~actions::RingSettings::TimedRejectFile;
+    actions.toggleTimedReject();
+    const auto busy = actions.timedReject();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->pattern, "129");
+    EXPECT_EQ(busy->announcement, std::nullopt);
+    EXPECT_EQ(host.shownTitle, "Tarvolin     !! Call reject still for 15 min 0s activ !!");
+    EXPECT_NE(readActions().find("# 2 0 1 0 24 0 0 0 0\r\n"), std::string::npos) << readActions();
+    EXPECT_NE(readActions().find("B 129|15|back.alw\r\n"), std::string::npos) << readActions();
+    host.shownTimedReject.reset();
+    actions.toggleTimedReject();
+    EXPECT_FALSE(host.shownTimedReject);
+    EXPECT_EQ(host.shownTitle, "Tarvolin (own)");
+    EXPECT_EQ(actions.timedReject(), std::nullopt);
+}
+
+TEST_F(CallActionsTest, MusicMutedForACallComesBackBeforeASoundActionAndAtTheEnd)
+{
+    writeActions("# 2 0 1 0 24 0 0 0 256\r\n0301*|ring.wav|0|0\r\n");
+    actions.load(host);
+    players.add("org.mpris.MediaPlayer2.a", 0.8);
+    actions.muteCd();
+    EXPECT_EQ(players.volumeOf("org.mpris.MediaPlayer2.a"), 0.0);
+    actions.run(call("0301234", "Hanse"));
+    EXPECT_EQ(players.volumeOf("org.mpris.MediaPlayer2.a"), 0.8);
+    EXPECT_EQ(sound.played.size(), 1u);
+
+    actions.muteCd();
+    EXPECT_TRUE(actions.muting().muted());
+    actions.unload();
+    EXPECT_EQ(players.volumeOf("org.mpris.MediaPlayer2.a"), 0.8);
 }
 
 } // namespace

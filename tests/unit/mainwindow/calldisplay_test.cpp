@@ -5,7 +5,7 @@
 #include "callerdata/settings.h"
 #include "mainwindow/calllineaction.h"
 #include "mainwindow/calllineformat.h"
-#include "mainwindow/dialnumbercheck.h"
+#include "dialout/dialnumbercheck.h"
 #include "mainwindow/timeformat.h"
 #include "monitor/calllist.h"
 #include "monitor/testcall.h"
@@ -21,7 +21,7 @@
 using callerdata::CallRecord;
 using mainwindow::CallLineAction;
 using mainwindow::CallLineFormat;
-using mainwindow::DialNumberCheck;
+using dialout::DialNumberCheck;
 using mainwindow::ListLayout;
 using monitor::CallList;
 

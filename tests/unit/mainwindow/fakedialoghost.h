@@ -56,6 +56,11 @@ public:
         if (Control* c = find(control))
             c->enabled = enabled;
     }
+    void setFixedPitch(int control) override
+    {
+        if (Control* c = find(control))
+            c->fixedPitch = true;
+    }
     void clearItems(int control) override
     {
         if (Control* c = find(control)) {
@@ -92,6 +97,8 @@ public:
         if (Control* c = find(control); c && c->enabled) {
             if (c->kind == reslib::ControlKind::CheckBox)
                 c->checked = !c->checked;
+            else if (c->kind == reslib::ControlKind::RadioButton)
+                chooseRadio(control);
             m_procedure.command(*this, control, dialogs::DialogProcedure::Notification::Clicked);
         }
     }
@@ -104,6 +111,11 @@ public:
     {
         selectItem(control, index);
         m_procedure.command(*this, control, dialogs::DialogProcedure::Notification::DoubleClicked);
+    }
+    bool fixedPitch(int control) const
+    {
+        const Control* c = find(control);
+        return c != nullptr && c->fixedPitch;
     }
     std::vector<std::string> items(int control) const
     {
@@ -119,9 +131,31 @@ private:
         std::string text;
         bool checked = false;
         bool enabled = true;
+        bool fixedPitch = false;
         std::vector<std::string> items;
         int selected = -1;
     };
+
+    // A radio button is chosen and the others of its group (up to the next control that starts a
+    // group) are cleared.
+    void chooseRadio(int id)
+    {
+        int group = 0;
+        int chosenGroup = -1;
+        std::map<int, int> groups;
+        for (const reslib::ControlTemplate& control : reslib::controls(m_template)) {
+            if (control.flags & reslib::controlflag::Group)
+                ++group;
+            if (control.kind == reslib::ControlKind::RadioButton && control.id != reslib::kNoControlId)
+                groups[control.id] = group;
+            if (control.id == id)
+                chosenGroup = group;
+        }
+        for (const auto& [other, otherGroup] : groups) {
+            if (otherGroup == chosenGroup)
+                m_controls[other].checked = other == id;
+        }
+    }
 
     Control* find(int id)
     {

@@ -255,6 +255,7 @@ private:
         bool checked(int control) const override { return fake.checked(control); }
         void setChecked(int control, bool checked) override { fake.setChecked(control, checked); }
         void setEnabled(int control, bool enabled) override { fake.setEnabled(control, enabled); }
+        void setFixedPitch(int control) override { fake.setFixedPitch(control); }
         void clearItems(int control) override { fake.clearItems(control); }
         void addItem(int control, const std::string& text) override { fake.addItem(control, text); }
         int itemCount(int control) const override { return fake.itemCount(control); }

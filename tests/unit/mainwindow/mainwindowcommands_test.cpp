@@ -209,7 +209,7 @@ TEST_F(MainWindowCommands, AQuitDuringAnOpenDialogWaitsForTheDialog)
     EXPECT_EQ(view.quits, 1);
     EXPECT_TRUE(window->quitting());
     EXPECT_FALSE(properties.value("hTarvolinWnd32"));
-    EXPECT_EQ(hookCalls(), (std::vector<HookCall> { { 0, 0 } }));
+    EXPECT_EQ(hookCalls(), (std::vector<HookCall> { { 1, view.id }, { 0, 0 } }));
     // Exit writes the settings whether they changed or not.
     EXPECT_TRUE(std::filesystem::exists(dir / "Tarvolin.dat"));
 }

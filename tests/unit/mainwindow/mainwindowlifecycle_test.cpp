@@ -54,6 +54,8 @@ TEST_F(MainWindowLifecycle, CreationMarksTheWindowBuildsItAndStartsMonitoringAnd
         capitest::cat(
             { capitest::le32(1), capitest::le32(63), capitest::le32(0x1FFF03FF), capitest::le32(0) }));
     ASSERT_NE(window->control().monitor(), nullptr);
+    // F11 and Escape reach the window through the resource library's hook from the start.
+    EXPECT_EQ(hookCalls(), (std::vector<HookCall> { { 1, view.id } }));
 }
 
 TEST_F(MainWindowLifecycle, TheMenuOffersOnlyWhatTheProgramCanDo)
@@ -156,6 +158,7 @@ TEST_F(MainWindowLifecycle, ShutdownReleasesEverythingInOrder)
     create(testsupport::ListeningMonitor::factory(), parts.parts());
     window->setCallHandling(&calls);
     parts.log.clear();
+    hookCalls().clear();
     window->destroy();
 
     EXPECT_EQ(parts.log, (std::vector<std::string> { "call list", "actions", "network" }));
@@ -217,6 +220,7 @@ TEST_F(MainWindowLifecycle, EndOfSessionStopsTheMonitorAndKeepsTheCallList)
     monitortest::RecordingCalls calls(log);
     create();
     window->setCallHandling(&calls);
+    hookCalls().clear();
     window->onEndSession();
     EXPECT_EQ(loop.timerPeriod(), 0);
     EXPECT_EQ(window->control().monitor(), nullptr);

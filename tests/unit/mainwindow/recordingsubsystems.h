@@ -25,6 +25,9 @@ struct RecordingSubsystems {
         void run(const callerdata::CallRecord& call) override { ran.push_back(call); }
         std::optional<actions::TimedReject> timedReject() const override { return timed; }
         void muteCd() override { log.push_back("mute"); }
+        void deMute() override { log.push_back("de-mute"); }
+        void toggleTimedReject() override { log.push_back("timed reject"); }
+        void periodic() override { }
         std::vector<std::string>& log;
         std::vector<callerdata::CallRecord> ran;
         std::optional<actions::TimedReject> timed;
@@ -44,6 +47,7 @@ struct RecordingSubsystems {
         void passOn(const callerdata::CallRecord&, const callerdata::MsnEntry*) override { ++passed; }
         void resetRinging() override { }
         bool callPending() const override { return false; }
+        void rejectAtServer() override { log.push_back("reject at server"); }
         std::vector<std::string>& log;
         net::NetworkRole role = net::NetworkRole::None;
         int passed = 0;

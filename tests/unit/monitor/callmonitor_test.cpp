@@ -204,6 +204,35 @@ TEST_F(CallMonitorTest, AnswersEachKindOfCall)
     }
 }
 
+TEST_F(CallMonitorTest, ACallOnTheSecondLinkIsPendingThereAndAnsweredThere)
+{
+    settings->SecondCard = 1;
+    driver.setManufacturer("Eicon");
+    auto link = makeMonitor();
+    ASSERT_NE(link->secondLink(), nullptr);
+
+    // The first call rings and is left to the other terminals: its link waits for the exchange
+    // to end it, and the next call comes in on the second link.
+    incomingCall();
+    link->link().ConnectResp(capi::CAPILink::kIgnore);
+    constexpr uint32_t nextPlci = 0x0102;
+    dispatch(connectInd(nextPlci, 16, number(0x81, "5551"), number(0x21, "2017777", 0x80)));
+    EXPECT_EQ(host->built.size(), 2u);
+    driver.clearPuts();
+
+    // The main window's pending test and the end of the ringing reach the call where it is.
+    EXPECT_TRUE(link->callPending());
+    EXPECT_EQ(&link->link(), link->secondLink());
+    link->link().ConnectResp(capi::CAPILink::kIgnore);
+    const auto responses = putsOf(wire::Connect, wire::Resp);
+    ASSERT_EQ(responses.size(), 1u);
+    // offset 8 PLCI, 12 Reject
+    EXPECT_EQ(std::vector<uint8_t>(responses[0].begin() + 8, responses[0].begin() + 14),
+        cat({ le32(nextPlci), le16(1) }));
+    EXPECT_FALSE(link->callPending());
+    EXPECT_EQ(&link->link(), link.get());
+}
+
 TEST_F(CallMonitorTest, NumberMarkersOfTheCapiLayerBecomeTheProgramsTexts)
 {
     auto link = makeMonitor();

@@ -66,9 +66,9 @@ const std::map<int, std::string> kEnglishCaptions = {
     { 1200, "Network configuration" },
 };
 
-// Dialogs whose captions the description leaves open: the D-Info settings and its result
-// window.
-const std::set<int> kFurtherDialogs = { 590, 650 };
+// Dialogs whose captions the description leaves open: the D-Info settings, its result window,
+// and the lookup's progress and selection windows.
+const std::set<int> kFurtherDialogs = { 590, 591, 592, 650 };
 
 struct NamedControl {
     int dialog;

@@ -1,6 +1,6 @@
-#include "mainwindow/dialnumbercheck.h"
+#include "dialout/dialnumbercheck.h"
 
-namespace mainwindow {
+namespace dialout {
 
 int DialNumberCheck::Result::messageId() const
 {
@@ -34,4 +34,4 @@ DialNumberCheck::Result DialNumberCheck::Check(std::string_view number)
     return result;
 }
 
-} // namespace mainwindow
+} // namespace dialout

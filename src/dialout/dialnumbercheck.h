@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace mainwindow {
+namespace dialout {
 
 // The check a number passes before it is dialled: digits, and at most one '*' as its last
 // character. Blanks, "-", "(", ")", "/" and "+" are dropped on the way; any other character
@@ -28,4 +28,4 @@ public:
     static Result Check(std::string_view number);
 };
 
-} // namespace mainwindow
+} // namespace dialout
