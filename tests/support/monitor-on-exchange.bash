@@ -37,11 +37,12 @@ start_exchange() {
 listening() { "$isdnsim" status 2>/dev/null | grep -q '"listens":\[{'; }
 
 # tarvol32 with a program directory and a HOME of its own, pointed at the exchange's port;
-# sets `program` and returns once it listens.
+# sets `program` and returns once it listens. `settings_lines` (CR LF lines) go into its
+# Tarvolin.dat as well.
 start_monitor() {
   mkdir -p "$work/home" "$work/data"
   printf 'REMOTE fritzbox 127.0.0.1 %s\nTRACELEVEL 0\n' "$port" >"$work/home/.capi20rc"
-  printf '$N 1\r\n$W \r\n' >"$work/data/Tarvolin.dat"
+  printf '$N 1\r\n$W \r\n%s' "${settings_lines:-}" >"$work/data/Tarvolin.dat"
   HOME="$work/home" TARVOLIN_DIR="$work/data" "$build/bin/tarvol32" >"$work/tarvol32.log" 2>&1 &
   program=$!
   pids+=("$program")
