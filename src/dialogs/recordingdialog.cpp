@@ -9,6 +9,15 @@ void RecordingDialog::init(DialogHost& host)
     host.setEnabled(SearchButton, false);
 }
 
+void RecordingDialog::command(DialogHost& host, int control, Notification notification)
+{
+    if (control == FileEdit && notification == Notification::TextChanged) {
+        m_file = host.text(FileEdit);
+        return;
+    }
+    DialogProcedure::command(host, control, notification);
+}
+
 bool RecordingDialog::accept(DialogHost& host)
 {
     std::string file = host.text(FileEdit);

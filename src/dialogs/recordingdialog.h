@@ -22,8 +22,10 @@ public:
     }
 
     void init(DialogHost& host) override;
+    void command(DialogHost& host, int control, Notification notification) override;
     bool accept(DialogHost& host) override;
 
+    // The file named in the dialog, as the user has typed it so far.
     const std::string& file() const { return m_file; }
 
 private:

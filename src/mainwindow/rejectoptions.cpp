@@ -44,10 +44,10 @@ std::optional<std::string> RejectOptions::record(const std::string& file)
     else
         return std::nullopt;
     // The monitor answers the next call in its recording mode while this is open, and the
-    // recorder writes what the caller says to the file the dialog proposes.
-    monitor::WaveRecorder recorder(file);
-    m_core.setRecorder(&recorder);
+    // recorder writes what the caller says to the file the dialog names when the call comes.
     dialogs::RecordingDialog dialog(file);
+    monitor::WaveRecorder recorder([&dialog] { return std::filesystem::path(dialog.file()); });
+    m_core.setRecorder(&recorder);
     const int result = m_window.runDialog(dialogs::RecordingDialog::TemplateId, dialog);
     m_core.setRecorder(nullptr);
     // The monitor may have been made anew while the dialog was open.
@@ -55,6 +55,10 @@ std::optional<std::string> RejectOptions::record(const std::string& file)
         state->RecordArmed = false;
     if (result != dialogs::DialogHost::Ok)
         return std::nullopt;
+    // A message was recorded: it is the file the announcement is to be, whatever the field says
+    // since.
+    if (!recorder.path().empty())
+        return recorder.path().string();
     return dialog.file();
 }
 

@@ -200,7 +200,7 @@ TEST_F(AnnouncementEndToEnd, ArmedRecorderWritesWhatTheCallerPlays)
     const auto greeting = dir / "greeting.wav";
     writeTone(greeting, 8000, 1, 16, 2);
     const auto recording = dir / "aufnahme.wav";
-    monitor::WaveRecorder recorder(recording);
+    monitor::WaveRecorder recorder([&] { return recording; });
     settings->RejectHotkey = 0;
     start();
     core->setRecorder(&recorder);

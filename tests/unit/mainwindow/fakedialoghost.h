@@ -102,6 +102,11 @@ public:
             m_procedure.command(*this, control, dialogs::DialogProcedure::Notification::Clicked);
         }
     }
+    void type(int control, const std::string& text)
+    {
+        setText(control, text);
+        m_procedure.command(*this, control, dialogs::DialogProcedure::Notification::TextChanged);
+    }
     void choose(int control, int index)
     {
         selectItem(control, index);

@@ -1,13 +1,14 @@
 // The dialogs of rejecting, through the main window with the call core in it: the reject
 // options (634) with the recording of a message, and the timed reject's dialog (457).
 
+#include "actions/ringsettings.h"
 #include "base/fixedtext.h"
 #include "dialogs/recordingdialog.h"
 #include "dialogs/rejectoptionsdialog.h"
 #include "dialogs/timedrejectdialog.h"
-#include "actions/ringsettings.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/windowactionhost.h"
+#include "monitor/announcementrecorder.h"
 #include "monitor/commandids.h"
 #include "monitor/monitorstate.h"
 #include "unit/mainwindow/callcorefixture.h"
@@ -79,23 +80,28 @@ TEST_F(RejectOptionsTest, RecordingArmsTheMonitorWhileItsDialogIsOpenAndItsFileB
         if (id == RejectOptionsDialog::TemplateId) {
             host.click(RejectOptionsDialog::RecordButton);
             EXPECT_TRUE(host.checked(RejectOptionsDialog::MessageButton));
-            EXPECT_EQ(host.text(RejectOptionsDialog::FileEdit), "/tmp/greeting.wav");
+            EXPECT_EQ(host.text(RejectOptionsDialog::FileEdit), (dir.path() / "greeting.wav").string());
             host.click(DialogHost::Ok);
             return;
         }
         ASSERT_EQ(id, RecordingDialog::TemplateId);
         armedWhileOpen = core->monitorState()->RecordArmed;
-        // The user calls the own number: the call is taken for the recording.
+        host.type(RecordingDialog::FileEdit, (dir.path() / "greeting.wav").string());
+        // The user calls the own number: the call is taken for the recording, which goes to
+        // the file named by then.
         call(0x0101, "301234567");
         modeOfCall = core->monitorState()->MonitorMode;
-        host.setText(RecordingDialog::FileEdit, "/tmp/greeting.wav");
+        ASSERT_NE(core->recorder(), nullptr);
+        core->recorder()->start();
+        core->recorder()->stop();
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "greeting.wav"));
         host.click(DialogHost::Ok);
     };
     window->command(command::RejectOptions);
     EXPECT_TRUE(armedWhileOpen);
     EXPECT_EQ(modeOfCall, monitor::MonitorState::Mode::RecordAnnouncement);
     EXPECT_FALSE(core->monitorState()->RecordArmed);
-    EXPECT_EQ(base::fixedText(settings->RejectMessageFile), "/tmp/greeting.wav");
+    EXPECT_EQ(base::fixedText(settings->RejectMessageFile), (dir.path() / "greeting.wav").string());
     EXPECT_EQ(settings->RejectByBusyTone, 0);
 }
 
