@@ -157,6 +157,13 @@ int Program::run()
         // players are muted while it rings; without a bus none of this happens, and nothing else
         // changes.
         const std::unique_ptr<platform::SdBusConnection> bus = platform::SdBusConnection::openSession(loop);
+        // A conversation with another program's DDE server on that bus (none without a bus).
+        const auto ddeClient
+            = [&bus](std::string_view service, std::string_view topic) -> std::unique_ptr<platform::DdeClient> {
+            if (!bus)
+                return nullptr;
+            return std::make_unique<platform::SdBusDdeClient>(*bus, service, topic);
+        };
         platform::SdBusMediaPlayers players(bus.get());
         actions::CallActions callActions(platform::programDirectory(), launcher, sound, players);
         std::unique_ptr<platform::DesktopNotifications> popups;
@@ -166,13 +173,7 @@ int Program::run()
             popups = std::make_unique<platform::NoDesktopNotifications>();
         platform::LinuxScreenSaver screenSaver(bus.get(), display);
         notify::CallPopup popup(*settings, callerdata::AreaLookup::BuiltIn(), *popups);
-        notify::DdeClientPoke clientPoke(
-            *settings,
-            [&bus](std::string_view server, std::string_view topic) -> std::unique_ptr<platform::DdeClient> {
-                if (!bus)
-                    return nullptr;
-                return std::make_unique<platform::SdBusDdeClient>(*bus, server, topic);
-            },
+        notify::DdeClientPoke clientPoke(*settings, ddeClient,
             commandLine.debug ? notify::DdeClientPoke::DebugMessages::On : notify::DdeClientPoke::DebugMessages::Off);
         const notify::CallHistory history(platform::programDirectory(), *settings);
         notify::DesktopCallNotifier notifier(clientPoke, popup, history, screenSaver);
@@ -188,13 +189,7 @@ int Program::run()
         // Unknown callers are looked up with a directory program on the session bus.
         ui::QtCdLookupWindow cdWindow(view, callActions);
         cdlookup::PhoneCdLookup cdLookup(
-            *settings, loop, launcher,
-            [&bus](std::string_view service, std::string_view topic) -> std::unique_ptr<platform::DdeClient> {
-                if (!bus)
-                    return nullptr;
-                return std::make_unique<platform::SdBusDdeClient>(*bus, service, topic);
-            },
-            cdWindow, callerdata::AreaLookup::BuiltIn());
+            *settings, loop, launcher, ddeClient, cdWindow, callerdata::AreaLookup::BuiltIn());
 
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
         const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, cdLookup,
