@@ -22,12 +22,4 @@ public:
     virtual void setFailureHandler(std::function<void(const std::string& file)> handler) = 0;
 };
 
-// The program without sound.
-class NoSound final : public SoundPlayer {
-public:
-    bool play(const std::filesystem::path&) override { return false; }
-    void stop() override { }
-    void setFailureHandler(std::function<void(const std::string&)>) override { }
-};
-
 } // namespace platform
