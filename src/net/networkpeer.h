@@ -3,6 +3,7 @@
 #include "net/networkrole.h"
 
 namespace callerdata {
+struct CallerEntry;
 struct CallRecord;
 struct MsnEntry;
 } // namespace callerdata
@@ -33,6 +34,10 @@ public:
     virtual bool callPending() const = 0;
     // Client role: asks the server to reject its ringing call.
     virtual void rejectAtServer() = 0;
+    // Client role: stores a caller-directory entry in the server's directory as well. The
+    // directory dialogs call it for every new or changed entry when the settings say so, and
+    // from their send button.
+    virtual void sendEntryToServer(const callerdata::CallerEntry& entry) = 0;
 };
 
 // The copy without a network.
@@ -47,6 +52,7 @@ public:
     void resetRinging() override { }
     bool callPending() const override { return false; }
     void rejectAtServer() override { }
+    void sendEntryToServer(const callerdata::CallerEntry&) override { }
 };
 
 } // namespace net

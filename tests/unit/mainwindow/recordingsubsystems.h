@@ -48,6 +48,7 @@ struct RecordingSubsystems {
         void resetRinging() override { }
         bool callPending() const override { return false; }
         void rejectAtServer() override { log.push_back("reject at server"); }
+        void sendEntryToServer(const callerdata::CallerEntry&) override { log.push_back("entry to server"); }
         std::vector<std::string>& log;
         net::NetworkRole role = net::NetworkRole::None;
         int passed = 0;
