@@ -28,6 +28,9 @@ public:
     // Shows the control's text in the desktop's font of one width for every character, so that
     // columns made of blanks line up.
     virtual void setFixedPitch(int control) = 0;
+    // Gives the control the keyboard focus, with its text selected so that typing replaces it.
+    // A host without a keyboard has nothing to do.
+    virtual void focus(int) { }
 
     // List boxes and drop-down lists.
     virtual void clearItems(int control) = 0;

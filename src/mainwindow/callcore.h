@@ -1,6 +1,7 @@
 #pragma once
 
 #include "callerdata/callrecord.h"
+#include "mainwindow/actualentry.h"
 #include "mainwindow/callannouncer.h"
 #include "mainwindow/calldisplay.h"
 #include "mainwindow/callhandling.h"
@@ -66,6 +67,8 @@ public:
     monitor::RejectMarkers& markers() { return m_markers; }
     // Valid after attach().
     CallDisplay& display() { return *m_display; }
+    // The caller dialog of a call line (command 120); valid after attach().
+    ActualEntry& actualEntry() { return *m_actualEntry; }
     // The state of the monitor link that has the current call, while a CallMonitor exists.
     monitor::MonitorState* monitorState() const;
 
@@ -128,6 +131,7 @@ private:
     MainWindowView& m_view;
     std::filesystem::path m_programDirectory;
     ListLayout m_layout;
+    const callerdata::AreaLookup& m_areas;
     MainWindow* m_window = nullptr;
 
     monitor::RejectMarkers m_markers;
@@ -148,6 +152,7 @@ private:
     std::unique_ptr<CallAnnouncer> m_announcer;
     std::unique_ptr<RejectCommand> m_reject;
     std::unique_ptr<RejectOptions> m_rejectOptions;
+    std::unique_ptr<ActualEntry> m_actualEntry;
     callerdata::CallRecord m_current = callerdata::CallRecord::Cleared();
 };
 

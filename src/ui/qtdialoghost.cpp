@@ -194,7 +194,7 @@ std::string QtDialogHost::text(int id) const
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return toWindows1252(edit->text());
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
-        return toWindows1252(edit->toPlainText());
+        return toWindows1252(edit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return toWindows1252(button->text());
     if (auto* group = qobject_cast<QGroupBox*>(widget))
@@ -213,7 +213,7 @@ void QtDialogHost::setText(int id, const std::string& text)
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        plain->setPlainText(value);
+        plain->setPlainText(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(value);
     else if (auto* group = qobject_cast<QGroupBox*>(widget))
@@ -244,6 +244,16 @@ void QtDialogHost::setFixedPitch(int id)
 {
     if (QWidget* widget = control(id))
         widget->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
+
+void QtDialogHost::focus(int id)
+{
+    QWidget* widget = control(id);
+    if (!widget)
+        return;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
 }
 
 void QtDialogHost::clearItems(int id)

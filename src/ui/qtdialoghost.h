@@ -32,6 +32,7 @@ public:
     void setChecked(int control, bool checked) override;
     void setEnabled(int control, bool enabled) override;
     void setFixedPitch(int control) override;
+    void focus(int control) override;
     void clearItems(int control) override;
     void addItem(int control, const std::string& text) override;
     int itemCount(int control) const override;

@@ -61,6 +61,7 @@ public:
         if (Control* c = find(control))
             c->fixedPitch = true;
     }
+    void focus(int control) override { m_focused = control; }
     void clearItems(int control) override
     {
         if (Control* c = find(control)) {
@@ -129,6 +130,8 @@ public:
     }
     bool has(int control) const { return find(control) != nullptr; }
     std::optional<int> result() const { return m_result; }
+    // The control the procedure gave the focus to, if any.
+    std::optional<int> focused() const { return m_focused; }
 
 private:
     struct Control {
@@ -177,6 +180,7 @@ private:
     dialogs::DialogProcedure& m_procedure;
     std::map<int, Control> m_controls;
     std::optional<int> m_result;
+    std::optional<int> m_focused;
 };
 
 } // namespace monitortest
