@@ -12,11 +12,14 @@
 #include "cdlookup/phonecdlookup.h"
 #include "dialout/dialserver.h"
 #include "dialout/routeddialout.h"
+#include "mainwindow/aboutbox.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
 #include "mainwindow/endofsessionmessagebox.h"
+#include "mainwindow/listprinting.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/programstart.h"
+#include "mainwindow/ringingoptions.h"
 #include "mainwindow/subsystems.h"
 #include "mainwindow/windowdialhost.h"
 #include "monitor/commandids.h"
@@ -39,9 +42,11 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
+#include "ui/qtappearancechooser.h"
 #include "ui/qtcdlookupwindow.h"
 #include "ui/qteventloop.h"
 #include "ui/qtextradisplay.h"
+#include "ui/qtlistprinter.h"
 #include "ui/qtmainwindow.h"
 #include "ui/qtmessagebox.h"
 
@@ -197,8 +202,9 @@ int Program::run()
 
         // The call handling comes before the window that uses it, and goes after it.
         ui::QtExtraDisplay extraDisplay;
-        mainwindow::CallCore core(*settings, view, platform::programDirectory(),
-            commandLine.noLarge ? mainwindow::ListLayout::Small : mainwindow::ListLayout::Large,
+        const mainwindow::ListLayout layout
+            = commandLine.noLarge ? mainwindow::ListLayout::Small : mainwindow::ListLayout::Large;
+        mainwindow::CallCore core(*settings, view, platform::programDirectory(), layout,
             callerdata::AreaLookup::BuiltIn(), parts);
         core.setExtraDisplayView(&extraDisplay);
 
@@ -212,6 +218,18 @@ int Program::run()
             { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey, &connection },
             options, core.monitorFactory(), parts);
         core.attach(window);
+        // The ringing and extra-display options keep their values in the action list's file.
+        ui::QtAppearanceChooser chooser(&view);
+        mainwindow::RingingOptions ringing(window, core, chooser,
+            [&callActions](const actions::RingSettings& ring) {
+                actions::ActionList list = callActions.list();
+                list.ring = ring;
+                return callActions.replace(std::move(list));
+            },
+            layout);
+        ui::QtListPrinter printer(&view);
+        mainwindow::ListPrinting printing(window, view, *settings, printer);
+        mainwindow::AboutBox about(window, TARVOLIN_VERSION, TARVOLIN_BUILD, layout);
         dialHost.attach(&window);
         view.attach(&window);
         cdWindow.attach(&window);

@@ -58,6 +58,7 @@ public:
     // --- parts of later pieces of the program ---
     // The window of the extra display; without one the display is not shown.
     void setExtraDisplayView(ExtraDisplayView* view);
+    void closeExtraDisplay() { m_extra->close(); }
     void setNoteLibrary(std::unique_ptr<notelib::NoteLibrary> library);
     void setRecorder(monitor::AnnouncementRecorder* recorder) { m_recorder = recorder; }
 

@@ -129,6 +129,11 @@ public:
         return c ? c->items : std::vector<std::string>();
     }
     bool has(int control) const { return find(control) != nullptr; }
+    bool enabled(int control) const
+    {
+        const Control* c = find(control);
+        return c != nullptr && c->enabled;
+    }
     std::optional<int> result() const { return m_result; }
     // The control the procedure gave the focus to, if any.
     std::optional<int> focused() const { return m_focused; }
