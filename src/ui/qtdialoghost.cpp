@@ -53,6 +53,8 @@ void QtDialogHost::build()
     setFixedSize(x(m_template.cx), y(m_template.cy));
 
     QButtonGroup* radioGroup = nullptr;
+    // A label's '&' letter takes the keyboard to the control after it, as in every dialog.
+    QLabel* mnemonicLabel = nullptr;
     for (const reslib::ControlTemplate& control : reslib::controls(m_template)) {
         const QString text = fromWindows1252(control.text ? control.text : "");
         const int id = control.id;
@@ -72,6 +74,8 @@ void QtDialogHost::build()
             if (has(control.flags, reslib::controlflag::Multiline)) {
                 auto* edit = new QPlainTextEdit(text, this);
                 edit->setReadOnly(has(control.flags, reslib::controlflag::ReadOnly));
+                // Tab moves on to the next control, as in every field of a dialog.
+                edit->setTabChangesFocus(true);
                 connect(edit, &QPlainTextEdit::textChanged, this,
                     [this, id] { notify(id, static_cast<int>(Notification::TextChanged)); });
                 widget = edit;
@@ -147,6 +151,12 @@ void QtDialogHost::build()
         }
         if (!widget)
             continue;
+        if (mnemonicLabel && control.kind != reslib::ControlKind::Label && control.kind != reslib::ControlKind::GroupBox)
+            mnemonicLabel->setBuddy(widget);
+        mnemonicLabel = nullptr;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind == reslib::ControlKind::Label
+            && text.contains(QLatin1Char('&')))
+            mnemonicLabel = label;
         widget->setGeometry(x(control.x), y(control.y), x(control.cx), y(control.cy));
         widget->setEnabled(!has(control.flags, reslib::controlflag::Disabled));
         widget->setVisible(!has(control.flags, reslib::controlflag::Hidden));
