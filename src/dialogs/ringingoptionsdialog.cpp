@@ -65,7 +65,9 @@ RingSettings RingingOptionsDialog::read(const DialogHost& host) const
     ring.ListFlash = host.checked(ListFlashBox) ? 1 : 0;
     ring.ScrollLockFlash = host.checked(LedBox) ? 1 : 0;
     ring.AllWindowsFlash = host.checked(AllWindowsBox) ? 1 : 0;
-    if (const int entry = host.selectedItem(AnimationList); entry >= 0)
+    // The list shows whole seconds, which the ticks kept need not be: only a time the user
+    // chose anew replaces them, so that OK alone changes nothing.
+    if (const int entry = host.selectedItem(AnimationList); entry >= 0 && entry != entryOfTicks(m_ring.AnimationTicks))
         ring.AnimationTicks = ticksOfEntry(entry);
     if (const int sound = host.selectedItem(SpeakerList); sound >= 0)
         ring.RingFlags = (ring.RingFlags & ~RingSettings::BeepMask) | (static_cast<std::uint32_t>(sound) * 4);

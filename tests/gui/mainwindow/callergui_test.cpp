@@ -112,6 +112,54 @@ TEST_F(ProgramGui, ACallerNamedInTheCallerDialogShowsByNameAndTheNoteGoesToTheNo
             + noteTime(calls.at(0).CallTime) + "\r\nwants a call back\r\n");
 }
 
+TEST_F(ProgramGui, RingingOptionsChosenWithF4SurviveARestart)
+{
+    const auto data = dataDirectory("ringing");
+    const auto startAndFind = [&](std::unique_ptr<Child>& program) {
+        program = start({}, data);
+        EXPECT_TRUE(runUntil([] { return listening(); }, 20s));
+        unsigned long windowId = 0;
+        EXPECT_TRUE(runUntil(
+            [&] {
+                windowId = platform::desktopServices().properties->value(platform::property::MainWindow).value_or(0);
+                return windowId != 0;
+            },
+            20s));
+        return windowId;
+    };
+    const auto firstLine = [&] {
+        const std::string text = readFile(data / "Tarvolin.Act");
+        return text.substr(0, text.find('\r'));
+    };
+
+    std::unique_ptr<Child> program;
+    unsigned long windowId = startAndFind(program);
+    ASSERT_NE(windowId, 0u);
+    // F4, "&listbox flash" ticked with Alt+L, Return for OK.
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(windowId), "key", "F4" }), 0);
+    unsigned long dialog = 0;
+    // The title is searched as a pattern: its question mark is taken as a character.
+    const std::string ringingTitle = "What to do when it rings [?]";
+    ASSERT_TRUE(runUntil([&] { return (dialog = windowTitled(ringingTitle)) != 0; }, 5s));
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(dialog), "key", "alt+l" }), 0);
+    // A mnemonic clicks its button after a short animation.
+    runFor(500ms);
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(dialog), "key", "Return" }), 0);
+    ASSERT_TRUE(runUntil([&] { return windowTitled(ringingTitle) == 0; }, 5s));
+    // Written at once: icon mode 2, not invisible, caption colours, the list flashing, and the
+    // animation time as it was (the seconds the dialog shows are not the exact ticks kept).
+    EXPECT_EQ(firstLine(), "# 2 0 1 1 24 0 0 0 0");
+    program->terminate();
+    ASSERT_EQ(program->wait(20s), 0);
+
+    // The next start rings so, and keeps it.
+    windowId = startAndFind(program);
+    ASSERT_NE(windowId, 0u);
+    program->terminate();
+    ASSERT_EQ(program->wait(20s), 0);
+    EXPECT_EQ(firstLine(), "# 2 0 1 1 24 0 0 0 0");
+}
+
 TEST_F(MainWindowGui, PrintingTheCallListToAPdfFileHoldsTheListedCalls)
 {
     mainwindow::CallCore core(

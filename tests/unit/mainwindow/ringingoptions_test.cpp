@@ -135,11 +135,14 @@ TEST_F(RingingOptionsTest, TheDialogShowsTheSettingsAndItsChoicesSurviveARestart
     EXPECT_EQ(window->ringOptions(), read);
 }
 
-TEST_F(RingingOptionsTest, TheSmallLayoutUsesTheNarrowDialog)
+TEST_F(RingingOptionsTest, OkAloneKeepsTheTicksTheSecondsOnlyRoundTo)
 {
     startWithOptions(mainwindow::ListLayout::Small);
+    window->ringOptions().AnimationTicks = 24; // shown as 4 s, which would store 26
+    view.dialogScript = [](int, FakeDialogHost& host) { host.click(DialogHost::Ok); };
     window->command(command::RingingOptions);
     EXPECT_EQ(view.dialogsRun, std::vector<int> { RingingOptionsDialog::SmallTemplateId });
+    EXPECT_EQ(afterRestart().AnimationTicks, 24);
 }
 
 TEST_F(RingingOptionsTest, TheTestCallRingsWithTheDialogsValuesAndCancelPutsTheOldOnesBack)
