@@ -256,6 +256,25 @@ TEST_F(ActualEntryTest, TheLookupQueuesTheNumberWhenTheProgramIsThere)
     EXPECT_EQ(posted.call()->callerName(), "");
 }
 
+TEST_F(ActualEntryTest, TheQueryButtonNamesKlickTelWhenItIsTheDirectoryProgram)
+{
+    const std::filesystem::path program = dir.path() / "ktel" / "ktel32";
+    std::filesystem::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\n";
+    start();
+    callFromEssen();
+    std::vector<std::string> labels;
+    view.dialogScript = [&](int, FakeDialogHost& host) {
+        labels.push_back(host.text(CallerDialog::QueryButton));
+        host.click(DialogHost::Cancel);
+    };
+    base::setFixedText(settings->CdPath, program.string());
+    window->command(command::ActualEntry);
+    std::ofstream(program.parent_path() / "ktel32.exe") << "";
+    window->command(command::ActualEntry);
+    EXPECT_EQ(labels, (std::vector<std::string> { "&D-Info Anfrage", "&KlickTel Anfrage" }));
+}
+
 TEST_F(ActualEntryTest, ConfigureStoresTheOwnNumberAndRefreshesTheCalledField)
 {
     start();
