@@ -22,7 +22,8 @@ void DemuteOptionsDialog::init(DialogHost& host)
 
 void DemuteOptionsDialog::command(DialogHost& host, int control, Notification notification)
 {
-    if (notification == Notification::Clicked && (control == ByHand || control == AskAfterDelay || control == AutomaticAfterDelay)) {
+    if (notification == Notification::Clicked
+        && (control == ByHand || control == AskAfterDelay || control == AutomaticAfterDelay)) {
         host.setEnabled(DelayList, !host.checked(ByHand));
         return;
     }

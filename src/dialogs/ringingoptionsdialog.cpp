@@ -11,7 +11,8 @@ namespace {
 using actions::RingSettings;
 
 // The PC speaker's sounds, by the value of the four beep bits divided by 4.
-constexpr std::array<const char*, 5> SpeakerTexts = { "- no 'sound' -", "Beep", "Beep Beep", "3 x Beep", "BepBep..." };
+constexpr std::array<const char*, 5> SpeakerTexts
+    = { "- no 'sound' -", "Beep", "Beep Beep", "3 x Beep", "BepBep..." };
 
 struct FlagBox {
     int control;
@@ -67,7 +68,8 @@ RingSettings RingingOptionsDialog::read(const DialogHost& host) const
     ring.AllWindowsFlash = host.checked(AllWindowsBox) ? 1 : 0;
     // The list shows whole seconds, which the ticks kept need not be: only a time the user
     // chose anew replaces them, so that OK alone changes nothing.
-    if (const int entry = host.selectedItem(AnimationList); entry >= 0 && entry != entryOfTicks(m_ring.AnimationTicks))
+    if (const int entry = host.selectedItem(AnimationList);
+        entry >= 0 && entry != entryOfTicks(m_ring.AnimationTicks))
         ring.AnimationTicks = ticksOfEntry(entry);
     if (const int sound = host.selectedItem(SpeakerList); sound >= 0)
         ring.RingFlags = (ring.RingFlags & ~RingSettings::BeepMask) | (static_cast<std::uint32_t>(sound) * 4);

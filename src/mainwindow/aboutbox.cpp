@@ -39,8 +39,9 @@ dialogs::AboutDialog::Facts AboutBox::facts() const
 void AboutBox::show()
 {
     dialogs::AboutDialog dialog(facts());
-    m_window.runDialog(
-        m_layout == ListLayout::Large ? dialogs::AboutDialog::TemplateId : dialogs::AboutDialog::SmallTemplateId, dialog);
+    m_window.runDialog(m_layout == ListLayout::Large ? dialogs::AboutDialog::TemplateId
+                                                     : dialogs::AboutDialog::SmallTemplateId,
+        dialog);
 }
 
 } // namespace mainwindow

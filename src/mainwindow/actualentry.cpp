@@ -70,7 +70,8 @@ dialogs::CallerDialog::Fields ActualEntry::FieldsFor(const callerdata::CallRecor
     fields.name = record.callerName();
     fields.service = m_window.control().capi20()
         ? base::formatText(text(Capi20ServiceId), { std::int64_t { record.Service } })
-        : base::formatText(text(Capi11ServiceId), { std::int64_t { record.Service }, std::int64_t { record.AddService } });
+        : base::formatText(
+            text(Capi11ServiceId), { std::int64_t { record.Service }, std::int64_t { record.AddService } });
     fields.called = calledText(record);
 
     const callerdata::CallerEntry* entry = record.directoryEntry(m_settings.directory());
@@ -151,8 +152,8 @@ void ActualEntry::accept(callerdata::CallRecord& record, const dialogs::CallerDi
         callerdata::CallerEntry entry = *assigned;
         base::setFixedText(entry.Notes, choice.notes);
         directory.AddOrReplace(entry);
-        record.linkDirectoryEntry(directory.FindCaller(entry.number(), entry.Service, entry.AddService,
-            callerdata::CallerDirectory::Wildcards::Exact));
+        record.linkDirectoryEntry(directory.FindCaller(
+            entry.number(), entry.Service, entry.AddService, callerdata::CallerDirectory::Wildcards::Exact));
         if (m_window.networkRole() == net::NetworkRole::Client && m_settings.NetSendEntries != 0)
             m_parts.network.sendEntryToServer(entry);
     }
@@ -189,12 +190,13 @@ void ActualEntry::lookUp(const std::string& number)
         return;
     }
     const cdlookup::CdInstallation::Result cd = cdlookup::CdInstallation::Check(program,
-        m_settings.CdOption1 != 0 ? cdlookup::CdInstallation::CdCheck::Off : cdlookup::CdInstallation::CdCheck::On);
+        m_settings.CdOption1 != 0 ? cdlookup::CdInstallation::CdCheck::Off
+                                  : cdlookup::CdInstallation::CdCheck::On);
     if (cd.found && !m_parts.cdLookup.available())
         m_parts.cdLookup.connect();
     if (!cd.found || !m_parts.cdLookup.available()) {
-        m_window.messageBox(text(CdProgramUnusableId), text(ErrorCaptionId), platform::MessageIcon::Exclamation,
-            platform::MessageButtons::Ok);
+        m_window.messageBox(text(CdProgramUnusableId), text(ErrorCaptionId),
+            platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
         return;
     }
     callerdata::CallRecord query = callerdata::CallRecord::Cleared();

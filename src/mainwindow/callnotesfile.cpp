@@ -11,7 +11,8 @@
 
 namespace mainwindow {
 
-std::string CallNotesFile::NumberText(const callerdata::CallRecord& record, const callerdata::Settings& settings)
+std::string CallNotesFile::NumberText(
+    const callerdata::CallRecord& record, const callerdata::Settings& settings)
 {
     std::string text(record.callerNumber());
     if (settings.ShowCalledNumber != 0 && !record.calledNumber().empty()) {
@@ -41,7 +42,8 @@ bool CallNotesFile::Append(const std::filesystem::path& directory, const callerd
     bool written = true;
     if (isNew)
         written = file.Write(services.strings->text(FileHeaderId));
-    const std::string when = formatTime(services.strings->text(TimeFormatId), services.clock->localTime(record.CallTime));
+    const std::string when
+        = formatTime(services.strings->text(TimeFormatId), services.clock->localTime(record.CallTime));
     const std::string number = NumberText(record, settings);
     const std::string name(record.callerName());
     written = written && file.Print(">>> %-24s %-24s %s\r\n", number.c_str(), name.c_str(), when.c_str());

@@ -13,7 +13,9 @@ class ListPrinter {
 public:
     virtual ~ListPrinter() = default;
     // False when the user cancelled or nothing could be printed.
-    virtual bool print(const std::string& title, const std::vector<std::string>& lines, const callerdata::LogFont& font) = 0;
+    virtual bool print(
+        const std::string& title, const std::vector<std::string>& lines, const callerdata::LogFont& font)
+        = 0;
 };
 
 } // namespace mainwindow

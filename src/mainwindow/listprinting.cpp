@@ -55,7 +55,8 @@ std::vector<std::string> ListPrinting::LinesOf(dialogs::PrintDialog::Choice choi
 void ListPrinting::run()
 {
     const int selection = m_view.listSelection();
-    dialogs::PrintDialog dialog(selection >= 0 && selection < m_view.listCount(), !m_settings.directory().empty());
+    dialogs::PrintDialog dialog(
+        selection >= 0 && selection < m_view.listCount(), !m_settings.directory().empty());
     if (m_window.runDialog(dialogs::PrintDialog::TemplateId, dialog) != dialogs::DialogHost::Ok)
         return;
     const std::vector<std::string> lines = LinesOf(dialog.choice());

@@ -20,7 +20,8 @@ class MainWindowView;
 class ListPrinting {
 public:
     // Takes the window's command 141; it lives as long as the window.
-    ListPrinting(MainWindow& window, MainWindowView& view, const callerdata::Settings& settings, ListPrinter& printer);
+    ListPrinting(
+        MainWindow& window, MainWindowView& view, const callerdata::Settings& settings, ListPrinter& printer);
 
     void run();
 

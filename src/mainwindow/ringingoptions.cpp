@@ -26,7 +26,8 @@ void RingingOptions::apply(const actions::RingSettings& ring)
     m_window.ringOptions() = ring;
 }
 
-void RingingOptions::finish(bool confirmed, const actions::RingSettings& before, const actions::RingSettings& result)
+void RingingOptions::finish(
+    bool confirmed, const actions::RingSettings& before, const actions::RingSettings& result)
 {
     if (confirmed)
         apply(result);
@@ -51,7 +52,8 @@ void RingingOptions::editExtraDisplay()
     const actions::RingSettings before = m_window.ringOptions();
     dialogs::ExtraDisplayOptionsDialog dialog(before, *this);
     m_tested = false;
-    const bool confirmed = m_window.runDialog(dialogs::ExtraDisplayOptionsDialog::TemplateId, dialog) == dialogs::DialogHost::Ok;
+    const bool confirmed = m_window.runDialog(dialogs::ExtraDisplayOptionsDialog::TemplateId, dialog)
+        == dialogs::DialogHost::Ok;
     finish(confirmed, before, dialog.ring());
 }
 

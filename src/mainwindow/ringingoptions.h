@@ -25,7 +25,8 @@ public:
     using Store = std::function<bool(const actions::RingSettings&)>;
 
     // Takes the window's commands 450 and 465; it lives as long as the window.
-    RingingOptions(MainWindow& window, CallCore& core, AppearanceChooser& chooser, Store store, ListLayout layout);
+    RingingOptions(
+        MainWindow& window, CallCore& core, AppearanceChooser& chooser, Store store, ListLayout layout);
 
     void edit();
     void editExtraDisplay();

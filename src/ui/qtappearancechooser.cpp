@@ -12,7 +12,8 @@ namespace ui {
 std::optional<std::uint32_t> QtAppearanceChooser::chooseColour(std::uint32_t current)
 {
     const QColor start = colourOfRef(current).value_or(QColor(Qt::black));
-    const QColor chosen = QColorDialog::getColor(start, QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_parent);
+    const QColor chosen = QColorDialog::getColor(
+        start, QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_parent);
     if (!chosen.isValid())
         return std::nullopt;
     // 0x00BBGGRR

@@ -28,7 +28,8 @@ QtListPrinter::QtListPrinter(QWidget* parent, Setup setup)
 {
 }
 
-bool QtListPrinter::print(const std::string& title, const std::vector<std::string>& lines, const callerdata::LogFont& font)
+bool QtListPrinter::print(
+    const std::string& title, const std::vector<std::string>& lines, const callerdata::LogFont& font)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(fromWindows1252(title));
@@ -36,7 +37,8 @@ bool QtListPrinter::print(const std::string& title, const std::vector<std::strin
         if (!m_setup(printer))
             return false;
     } else {
-        QPrintDialog dialog(&printer, QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_parent);
+        QPrintDialog dialog(
+            &printer, QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
@@ -47,7 +49,8 @@ bool QtListPrinter::print(const std::string& title, const std::vector<std::strin
     return render(printer, fromWindows1252(title), lines, printed);
 }
 
-bool QtListPrinter::render(QPrinter& printer, const QString& title, const std::vector<std::string>& lines, const QFont& font)
+bool QtListPrinter::render(
+    QPrinter& printer, const QString& title, const std::vector<std::string>& lines, const QFont& font)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -67,7 +70,8 @@ bool QtListPrinter::render(QPrinter& printer, const QString& title, const std::v
             columns[i] = columns[i].trimmed();
             if (static_cast<std::size_t>(i) >= widths.size())
                 widths.push_back(0);
-            widths[static_cast<std::size_t>(i)] = std::max(widths[static_cast<std::size_t>(i)], metrics.horizontalAdvance(columns[i]));
+            widths[static_cast<std::size_t>(i)]
+                = std::max(widths[static_cast<std::size_t>(i)], metrics.horizontalAdvance(columns[i]));
         }
         rows.push_back(std::move(columns));
     }

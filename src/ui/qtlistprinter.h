@@ -22,10 +22,12 @@ public:
     // With no setup, the desktop's print dialog asks the user.
     explicit QtListPrinter(QWidget* parent, Setup setup = {});
 
-    bool print(const std::string& title, const std::vector<std::string>& lines, const callerdata::LogFont& font) override;
+    bool print(const std::string& title, const std::vector<std::string>& lines,
+        const callerdata::LogFont& font) override;
 
     // Draws the pages onto a printer that is set up.
-    static bool render(QPrinter& printer, const QString& title, const std::vector<std::string>& lines, const QFont& font);
+    static bool render(
+        QPrinter& printer, const QString& title, const std::vector<std::string>& lines, const QFont& font);
 
 private:
     QWidget* m_parent;

@@ -56,8 +56,8 @@ std::string noteTime(std::uint32_t time)
     std::tm local {};
     localtime_r(&t, &local);
     char text[64];
-    std::snprintf(text, sizeof text, "%02d:%02d  %02d/%02d/%02d", local.tm_hour, local.tm_min, local.tm_mon + 1,
-        local.tm_mday, local.tm_year % 100);
+    std::snprintf(text, sizeof text, "%02d:%02d  %02d/%02d/%02d", local.tm_hour, local.tm_min,
+        local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
     return text;
 }
 
@@ -71,7 +71,8 @@ TEST_F(ProgramGui, ACallerNamedInTheCallerDialogShowsByNameAndTheNoteGoesToTheNo
     unsigned long windowId = 0;
     ASSERT_TRUE(runUntil(
         [&] {
-            windowId = platform::desktopServices().properties->value(platform::property::MainWindow).value_or(0);
+            windowId
+                = platform::desktopServices().properties->value(platform::property::MainWindow).value_or(0);
             return windowId != 0;
         },
         10s));
@@ -82,11 +83,15 @@ TEST_F(ProgramGui, ACallerNamedInTheCallerDialogShowsByNameAndTheNoteGoesToTheNo
     // statistics, the caller's notes and the reject box), and Alt+O presses OK.
     ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(windowId), "key", "F2" }), 0);
     unsigned long dialog = 0;
-    ASSERT_TRUE(runUntil([&] { return (dialog = windowTitled("Associate caller-number to name")) != 0; }, 5s));
+    ASSERT_TRUE(
+        runUntil([&] { return (dialog = windowTitled("Associate caller-number to name")) != 0; }, 5s));
     const std::string id = std::to_string(dialog);
     ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", id, "type", "--delay", "20", "Meier" }), 0);
-    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", id, "key", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab" }), 0);
-    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", id, "type", "--delay", "20", "wants a call back" }), 0);
+    ASSERT_EQ(
+        runTool({ "xdotool", "windowfocus", "--sync", id, "key", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab" }),
+        0);
+    ASSERT_EQ(
+        runTool({ "xdotool", "windowfocus", "--sync", id, "type", "--delay", "20", "wants a call back" }), 0);
     ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", id, "key", "alt+o" }), 0);
     ASSERT_TRUE(runUntil([] { return windowTitled("Associate caller-number to name") == 0; }, 5s));
 
@@ -104,7 +109,8 @@ TEST_F(ProgramGui, ACallerNamedInTheCallerDialogShowsByNameAndTheNoteGoesToTheNo
 
     // The list showed the call by its new name: the call list written at the end has it so.
     monitor::CallList calls;
-    monitor::CallListFile::Load(data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls);
+    monitor::CallListFile::Load(
+        data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls);
     ASSERT_EQ(calls.count(), 1u);
     EXPECT_EQ(calls.at(0).callerName(), "Meier");
     EXPECT_EQ(readFile(data / "Tarvolin.txt"),
@@ -121,7 +127,9 @@ TEST_F(ProgramGui, RingingOptionsChosenWithF4SurviveARestart)
         unsigned long windowId = 0;
         EXPECT_TRUE(runUntil(
             [&] {
-                windowId = platform::desktopServices().properties->value(platform::property::MainWindow).value_or(0);
+                windowId = platform::desktopServices()
+                               .properties->value(platform::property::MainWindow)
+                               .value_or(0);
                 return windowId != 0;
             },
             20s));
@@ -166,8 +174,8 @@ TEST_F(MainWindowGui, PrintingTheCallListToAPdfFileHoldsTheListedCalls)
         *settings, *view, dir.path(), mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn());
     platform::DesktopServices& desktop = platform::desktopServices();
     window = std::make_unique<mainwindow::MainWindow>(*view, loop, *settings,
-        mainwindow::MainWindow::Desktop { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led,
-            hotKey.get(), &connection },
+        mainwindow::MainWindow::Desktop { *desktop.properties, *desktop.activation, *desktop.keys,
+            *desktop.led, hotKey.get(), &connection },
         options, core.monitorFactory());
     core.attach(*window);
     view->attach(window.get());
@@ -188,7 +196,8 @@ TEST_F(MainWindowGui, PrintingTheCallListToAPdfFileHoldsTheListedCalls)
     QTimer::singleShot(100, qApp, [] {
         auto* dialog = qobject_cast<ui::QtDialogHost*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(qobject_cast<QAbstractButton*>(dialog->control(dialogs::PrintDialog::WholeList))->isChecked());
+        EXPECT_TRUE(
+            qobject_cast<QAbstractButton*>(dialog->control(dialogs::PrintDialog::WholeList))->isChecked());
         qobject_cast<QPushButton*>(dialog->control(1))->click();
     });
     window->command(command::PrintList);
@@ -199,7 +208,8 @@ TEST_F(MainWindowGui, PrintingTheCallListToAPdfFileHoldsTheListedCalls)
     for (int line = 0; line < view->listCount(); ++line) {
         std::istringstream words(view->listLine(line));
         for (std::string word; words >> word;)
-            EXPECT_NE(text.find(word), std::string::npos) << word << " of line " << line << " not in:\n" << text;
+            EXPECT_NE(text.find(word), std::string::npos) << word << " of line " << line << " not in:\n"
+                                                          << text;
     }
 
     window->destroy();
@@ -225,7 +235,10 @@ TEST(CallerDialogScreens, EveryDialogIsRealisedInEnglishAndGerman)
         std::optional<std::int32_t> demuteOptions(std::int32_t) override { return std::nullopt; }
         void testCall(const actions::RingSettings&) override { }
         std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-        std::optional<callerdata::LogFont> chooseFont(const callerdata::LogFont&) override { return std::nullopt; }
+        std::optional<callerdata::LogFont> chooseFont(const callerdata::LogFont&) override
+        {
+            return std::nullopt;
+        }
         void testDisplay(const actions::RingSettings&) override { }
     } ringingActions;
 
@@ -238,11 +251,12 @@ TEST(CallerDialogScreens, EveryDialogIsRealisedInEnglishAndGerman)
         platform::services().strings = library.get();
 
         dialogs::CallerDialog::Fields caller { "(0201) 123456", "Meier", "5551 (Office)", "Service:  01",
-            "3 Calls, previous at 11.03.24 at 10:00 Uhr", library->text(2202), "pays late", true, {}, false, true };
+            "3 Calls, previous at 11.03.24 at 10:00 Uhr", library->text(2202), "pays late", true, {}, false,
+            true };
         dialogs::CallerDialog callerDialog(caller, callerActions);
         dialogs::PrintDialog printDialog(true, true);
-        dialogs::AboutDialog aboutDialog({ "Version 0.1", "Debug build", "AVM Berlin", "CAPI: 2.0  Manu: 3.11",
-            "0004711", "/home/me/.local/share/tarvolin" });
+        dialogs::AboutDialog aboutDialog({ "Version 0.1", "Debug build", "AVM Berlin",
+            "CAPI: 2.0  Manu: 3.11", "0004711", "/home/me/.local/share/tarvolin" });
         actions::RingSettings ring;
         ring.ExtraDisplaySize = 1;
         dialogs::RingingOptionsDialog ringingDialog(ring, ringingActions);

@@ -20,7 +20,8 @@ using monitortest::FakeDialogHost;
 namespace {
 
 struct Printer final : mainwindow::ListPrinter {
-    bool print(const std::string& title, const std::vector<std::string>& lines, const callerdata::LogFont& font) override
+    bool print(const std::string& title, const std::vector<std::string>& lines,
+        const callerdata::LogFont& font) override
     {
         printed.push_back({ title, lines, font });
         return true;
@@ -46,7 +47,8 @@ TEST_F(AboutBoxTest, TheBoxTellsWhatTheDriverReportsOrThatThereIsNoInterface)
         EXPECT_EQ(id, AboutDialog::SmallTemplateId);
         EXPECT_EQ(host.text(AboutDialog::VersionLabel), "Version 0.1");
         EXPECT_EQ(host.text(AboutDialog::ManufacturerLabel), "Sim Exchange GmbH");
-        EXPECT_EQ(host.text(AboutDialog::CapiVersionLabel).rfind("CAPI: 2.", 0), 0u) << host.text(AboutDialog::CapiVersionLabel);
+        EXPECT_EQ(host.text(AboutDialog::CapiVersionLabel).rfind("CAPI: 2.", 0), 0u)
+            << host.text(AboutDialog::CapiVersionLabel);
         EXPECT_EQ(host.text(AboutDialog::BuildLabel), "Debug build");
         EXPECT_EQ(host.text(AboutDialog::DirectoryLabel), dir.path().string());
         host.click(DialogHost::Ok);

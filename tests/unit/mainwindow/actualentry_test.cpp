@@ -8,9 +8,8 @@
 #include "monitor/commandids.h"
 #include "unit/mainwindow/callcorefixture.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 using dialogs::CallerDialog;
@@ -75,8 +74,8 @@ TEST_F(ActualEntryTest, NamingACallerStoresTheEntryRewritesTheLineAndKeepsTheNot
     };
     window->command(command::ActualEntry);
 
-    const callerdata::CallerEntry* entry = settings->directory().FindCaller(
-        "0201123456", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
+    const callerdata::CallerEntry* entry
+        = settings->directory().FindCaller("0201123456", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->name(), "Meier");
     EXPECT_EQ(entry->notes(), "pays late\r\nsecond line");
@@ -169,8 +168,8 @@ TEST_F(ActualEntryTest, AKnownCallerShowsItsHistoryAndClearingTheBoxTakesTheMark
         host.click(DialogHost::Ok);
     };
     window->command(command::ActualEntry);
-    const callerdata::CallerEntry* entry = settings->directory().FindCaller(
-        "0201123456", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
+    const callerdata::CallerEntry* entry
+        = settings->directory().FindCaller("0201123456", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Reject, 0);
     EXPECT_EQ(entry->notes(), "old note");

@@ -71,7 +71,8 @@ protected:
         services.strings.set(1035, "small");
         start();
         core->setExtraDisplayView(&extraView);
-        options = std::make_unique<mainwindow::RingingOptions>(*window, *core, chooser,
+        options = std::make_unique<mainwindow::RingingOptions>(
+            *window, *core, chooser,
             [this](const RingSettings& ring) {
                 // As the program stores them: into the action list, whose file is written anew.
                 parts.actions.ring = ring;
@@ -222,9 +223,11 @@ TEST(DemuteOptionsDialogTest, ModesAndDelaysMapBothWays)
         int radio;
         int delayEntry;
     };
-    for (const Case& c : { Case { 0, DemuteOptionsDialog::ByHand, 0 }, Case { 1, DemuteOptionsDialog::AskAfterDelay, 0 },
-             Case { 12, DemuteOptionsDialog::AskAfterDelay, 11 }, Case { 101, DemuteOptionsDialog::AutomaticAfterDelay, 0 },
-             Case { 110, DemuteOptionsDialog::AutomaticAfterDelay, 9 } }) {
+    for (const Case& c :
+        { Case { 0, DemuteOptionsDialog::ByHand, 0 }, Case { 1, DemuteOptionsDialog::AskAfterDelay, 0 },
+            Case { 12, DemuteOptionsDialog::AskAfterDelay, 11 },
+            Case { 101, DemuteOptionsDialog::AutomaticAfterDelay, 0 },
+            Case { 110, DemuteOptionsDialog::AutomaticAfterDelay, 9 } }) {
         DemuteOptionsDialog dialog(c.mode);
         FakeDialogHost host(*monitortest::englishResources().dialog(DemuteOptionsDialog::TemplateId), dialog);
         EXPECT_TRUE(host.checked(c.radio)) << c.mode;
