@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <ctime>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace guitest {
@@ -215,6 +216,38 @@ TEST_F(MainWindowGui, PrintingTheCallListToAPdfFileHoldsTheListedCalls)
     window->destroy();
     view->attach(nullptr);
     window.reset();
+}
+
+TEST(ListPrinter, ALongListGoesOnToFurtherPagesWithoutLosingALine)
+{
+    testsupport::TempDir scratch;
+    const std::filesystem::path pdf = scratch / "long.pdf";
+    ui::QtListPrinter printer(nullptr, [&](QPrinter& chosen) {
+        chosen.setOutputFormat(QPrinter::PdfFormat);
+        chosen.setOutputFileName(QString::fromStdString(pdf.string()));
+        return true;
+    });
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 150; ++i)
+        lines.push_back("0201" + std::to_string(100000 + i) + "\tCaller " + std::to_string(i) + "\t10:00 11.03.");
+    callerdata::LogFont font;
+    font.Height = -16;
+    ASSERT_TRUE(printer.print("Tarvolin", lines, font));
+
+    std::string info;
+    ASSERT_EQ(runTool({ "pdfinfo", pdf.string() }, &info), 0);
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos);
+    EXPECT_GE(std::stoi(info.substr(pages + 6)), 3) << info;
+    std::string text;
+    ASSERT_EQ(runTool({ "pdftotext", "-layout", pdf.string(), "-" }, &text), 0);
+    for (int i = 1; i <= 150; ++i) {
+        const std::string number = "0201" + std::to_string(100000 + i);
+        // The columns of a line stay on one line, in their order.
+        EXPECT_TRUE(std::regex_search(text, std::regex(number + " +Caller " + std::to_string(i) + R"( +10:00 11\.03\.)")))
+            << number << " in:\n"
+            << text;
+    }
 }
 
 // Every dialog of these commands, realised from the template of each language and filled by
