@@ -6,7 +6,6 @@
 #include "callerdata/callerdirectory.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace dialogs {
 
@@ -79,12 +78,35 @@ void DirectoryListing::sync() const
     m_order.clear();
     if (m_sortKey == SortKey::Number)
         return;
-    m_order.resize(m_directory.count());
-    std::iota(m_order.begin(), m_order.end(), 0u);
-    // Stable, so that entries of the same name stay in number order.
-    std::stable_sort(m_order.begin(), m_order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return lessByName(m_directory.entry(a).name(), m_directory.entry(b).name());
+    // The first eight folded bytes of every name, packed so that comparing two keys compares
+    // those bytes: most comparisons of the sort end there, without touching the records.
+    struct Key {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(m_directory.count());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        const std::string_view name = m_directory.entry(i).name();
+        std::uint64_t prefix = 0;
+        for (std::size_t at = 0; at < 8; ++at)
+            prefix = (prefix << 8) | (at < name.size() ? base::foldCase(static_cast<unsigned char>(name[at])) : 0u);
+        keys[i] = { prefix, i };
+    }
+    // Entries of the same name stay in number order.
+    std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const std::string_view nameA = m_directory.entry(a.index).name();
+        const std::string_view nameB = m_directory.entry(b.index).name();
+        if (lessByName(nameA, nameB))
+            return true;
+        if (lessByName(nameB, nameA))
+            return false;
+        return a.index < b.index;
     });
+    m_order.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        m_order[i] = keys[i].index;
 }
 
 int DirectoryListing::lineCount() const

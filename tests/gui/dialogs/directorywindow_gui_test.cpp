@@ -288,6 +288,32 @@ TEST_P(DirectoryWindowGui, ActionDialogs)
     screenshot(*shownRule, dialogs::ActionRuleDialog::TemplateId, language());
 }
 
+// The window over a hundred thousand callers draws only what it shows; the search still runs
+// through all of them.
+TEST_P(DirectoryWindowGui, AHundredThousandCallers)
+{
+    constexpr int callers = 100000;
+    for (int i = 0; i < callers; ++i) {
+        callerdata::CallerEntry e = entry("0" + std::to_string(2000000 + i * 7), "Caller " + std::to_string(i));
+        base::setFixedText(e.Notes, "note");
+        settings.directory().Append(e);
+    }
+    settings.directory().SortByNumber();
+    CallerDirectoryWindow window(settings, callerdata::AreaLookup::BuiltIn(), host, { { true, true, true }, {} });
+    const auto dialog = show(library(), CallerDirectoryWindow::WideTemplateId, window);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->itemCount(CallerDirectoryWindow::List), callers);
+    auto* list = dialog->control(CallerDirectoryWindow::List);
+    list->setFocus();
+    ASSERT_TRUE(runUntil([&] { return list->hasFocus(); }));
+    typeText(QStringLiteral("caller 99999"));
+    EXPECT_TRUE(runUntil([&] { return selectedNumber(window, *dialog) == "02699993"; }))
+        << selectedNumber(window, *dialog);
+    QApplication::processEvents();
+    const QString file = QStringLiteral(TARVOLIN_SCREENSHOT_DIR "/directory-100000-%1.png").arg(QLatin1String(language()));
+    EXPECT_TRUE(dialog->grab().save(file));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DirectoryWindowGui,
     ::testing::Values(reslib::Language::English, reslib::Language::German),
     [](const ::testing::TestParamInfo<reslib::Language>& info) {
