@@ -52,7 +52,8 @@ void ActionListDialog::showRules(DialogHost& host, int selection)
 void ActionListDialog::edit(DialogHost& host, int index)
 {
     const bool isNew = index < 0;
-    const actions::ActionRule rule = isNew ? actions::ActionRule {} : m_list.rules[static_cast<std::size_t>(index)];
+    const actions::ActionRule rule
+        = isNew ? actions::ActionRule {} : m_list.rules[static_cast<std::size_t>(index)];
     const std::optional<actions::ActionRule> edited
         = m_editRule(rule, special(index) ? RuleKind::Special : RuleKind::User);
     if (!edited)

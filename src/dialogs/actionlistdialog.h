@@ -23,7 +23,8 @@ public:
 
     enum class RuleKind { User, Special };
     // Runs the rule dialog; the edited rule when the user confirmed it.
-    using RuleEditor = std::function<std::optional<actions::ActionRule>(const actions::ActionRule&, RuleKind)>;
+    using RuleEditor
+        = std::function<std::optional<actions::ActionRule>(const actions::ActionRule&, RuleKind)>;
 
     ActionListDialog(actions::ActionList list, RuleEditor editRule)
         : m_list(std::move(list))

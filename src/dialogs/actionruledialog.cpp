@@ -86,7 +86,8 @@ void ActionRuleDialog::command(DialogHost& host, int control, Notification notif
 {
     if (notification == Notification::Clicked && control == SearchButton) {
         const std::vector<std::string> filters = { text(SoundFilterId) + " (*.wav)", text(AllFilesId) };
-        if (const std::optional<std::string> file = m_chooseFile ? m_chooseFile(std::string(), filters) : std::nullopt) {
+        if (const std::optional<std::string> file
+            = m_chooseFile ? m_chooseFile(std::string(), filters) : std::nullopt) {
             host.setText(CommandEdit, *file);
             host.setChecked(ProgramButton, true);
             host.setChecked(DialButton, false);
@@ -104,8 +105,8 @@ void ActionRuleDialog::command(DialogHost& host, int control, Notification notif
 
 void ActionRuleDialog::refuse(DialogHost& host, int field, int messageId)
 {
-    platform::services().messageBox->show(
-        text(messageId), text(InputErrorCaptionId), platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+    platform::services().messageBox->show(text(messageId), text(InputErrorCaptionId),
+        platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
     host.setFocus(field);
 }
 
@@ -131,14 +132,16 @@ bool ActionRuleDialog::accept(DialogHost& host)
             refuse(host, CallerEdit, NoNumberId);
             return false;
         }
-        const std::string pattern = numbers[1].empty() ? numbers[0] : numbers[0] + std::string(CalledMark) + numbers[1];
+        const std::string pattern
+            = numbers[1].empty() ? numbers[0] : numbers[0] + std::string(CalledMark) + numbers[1];
         // A pattern cut to fit would take other calls than the ones typed.
         if (pattern.size() > actions::ActionRule::MaxPattern) {
             refuse(host, CallerEdit, NoNumberId);
             return false;
         }
         const std::string service = host.text(ServiceEdit);
-        if (!std::all_of(service.begin(), service.end(), [](char c) { return (c >= '0' && c <= '9') || c == '/'; })) {
+        if (!std::all_of(
+                service.begin(), service.end(), [](char c) { return (c >= '0' && c <= '9') || c == '/'; })) {
             refuse(host, ServiceEdit, InvalidServiceId);
             return false;
         }
@@ -147,10 +150,12 @@ bool ActionRuleDialog::accept(DialogHost& host)
         rule.Service = base::NumberScanner::first(std::string_view(service).substr(0, slash)).value_or(0);
         rule.AddService = 0;
         if (rule.Service != 0 && slash != std::string::npos && !m_capi20)
-            rule.AddService = base::NumberScanner::first(std::string_view(service).substr(slash + 1)).value_or(0);
+            rule.AddService
+                = base::NumberScanner::first(std::string_view(service).substr(slash + 1)).value_or(0);
     }
     const std::string typed = host.text(CommandEdit);
-    const std::string_view command = std::string_view(typed).substr(std::min(typed.find_first_not_of(' '), typed.size()));
+    const std::string_view command
+        = std::string_view(typed).substr(std::min(typed.find_first_not_of(' '), typed.size()));
     if (host.checked(DialButton))
         rule.setCommand("?" + std::string(command));
     else if (host.checked(NothingButton))

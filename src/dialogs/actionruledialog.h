@@ -37,15 +37,16 @@ public:
 
     enum class Kind { User, Special };
     // Asks for a file; none when the user cancels. Filters as "Name (*.ext)".
-    using FileChooser = std::function<std::optional<std::string>(const std::string& title,
-        const std::vector<std::string>& filters)>;
+    using FileChooser = std::function<std::optional<std::string>(
+        const std::string& title, const std::vector<std::string>& filters)>;
 
     ActionRuleDialog(actions::ActionRule rule, Kind kind, bool capi20, FileChooser chooseFile);
 
     // The first user rule that takes calls of a directory entry: its caller pattern (what stands
     // before "->") ends in '*' and begins the number, or equals it; its service is 0 or the
     // entry's, any service when the entry's is 0.
-    static std::optional<std::size_t> RuleFor(const actions::ActionList& list, std::string_view number, int service);
+    static std::optional<std::size_t> RuleFor(
+        const actions::ActionList& list, std::string_view number, int service);
 
     void init(DialogHost& host) override;
     void command(DialogHost& host, int control, Notification notification) override;

@@ -32,13 +32,14 @@ bool beginsWithDigit(std::string_view number)
 
 int CallerDirectoryWindow::s_rememberedSelection = 0;
 
-CallerDirectoryWindow::CallerDirectoryWindow(
-    callerdata::Settings& settings, const callerdata::AreaLookup& areas, DirectoryWindowHost& host, Options options)
+CallerDirectoryWindow::CallerDirectoryWindow(callerdata::Settings& settings,
+    const callerdata::AreaLookup& areas, DirectoryWindowHost& host, Options options)
     : m_settings(settings)
     , m_host(host)
     , m_options(std::move(options))
     , m_listing(settings.directory(), areas, m_options.layout,
-          settings.DirectorySortByName != 0 ? DirectoryListing::SortKey::Name : DirectoryListing::SortKey::Number)
+          settings.DirectorySortByName != 0 ? DirectoryListing::SortKey::Name
+                                            : DirectoryListing::SortKey::Number)
 {
 }
 
@@ -54,8 +55,9 @@ void CallerDirectoryWindow::init(DialogHost& host)
     if (beginsWithDigit(m_options.hint))
         selection = m_listing.lastWithNumber(m_options.hint);
     if (selection < 0)
-        selection = s_rememberedSelection >= 0 && s_rememberedSelection < m_listing.lineCount() ? s_rememberedSelection
-                                                                                             : 0;
+        selection = s_rememberedSelection >= 0 && s_rememberedSelection < m_listing.lineCount()
+            ? s_rememberedSelection
+            : 0;
     showList(host, selection);
     const bool any = m_listing.lineCount() > 0;
     enableEntryButtons(host, any);
@@ -168,7 +170,8 @@ void CallerDirectoryWindow::listKey(DialogHost& host, int control, ListKey key)
     m_searchPosition = hit->row;
     // A number found in the name order (or a name in the number order) is shown in the order
     // that put it there, so that the entries after it are the next candidates.
-    if (hit->by == DirectoryListing::Hit::By::Number && m_listing.sortKey() == DirectoryListing::SortKey::Name) {
+    if (hit->by == DirectoryListing::Hit::By::Number
+        && m_listing.sortKey() == DirectoryListing::SortKey::Name) {
         sortBy(host, DirectoryListing::SortKey::Number);
         m_searchPosition = host.selectedItem(List);
     } else if (hit->by == DirectoryListing::Hit::By::Name

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/dialogprocedure.h"
 #include "callerdata/callerentry.h"
+#include "dialogs/dialogprocedure.h"
 #include "dialogs/directorylisting.h"
 
 #include <optional>
@@ -45,8 +45,8 @@ public:
         std::string hint;
     };
 
-    CallerDirectoryWindow(
-        callerdata::Settings& settings, const callerdata::AreaLookup& areas, DirectoryWindowHost& host, Options options);
+    CallerDirectoryWindow(callerdata::Settings& settings, const callerdata::AreaLookup& areas,
+        DirectoryWindowHost& host, Options options);
 
     static int TemplateFor(bool wideScreen) { return wideScreen ? WideTemplateId : NarrowTemplateId; }
 

@@ -42,7 +42,8 @@ void show(const std::string& message, int captionId, platform::MessageIcon icon)
 
 bool isServiceText(std::string_view service)
 {
-    return std::all_of(service.begin(), service.end(), [](char c) { return (c >= '0' && c <= '9') || c == '/'; });
+    return std::all_of(
+        service.begin(), service.end(), [](char c) { return (c >= '0' && c <= '9') || c == '/'; });
 }
 
 bool fileExists(const std::string& path)
@@ -94,7 +95,8 @@ void CallerEntryDialog::init(DialogHost& host)
     host.setText(NotesEdit, std::string(m_entry.notes()));
     std::string service = std::to_string(m_entry.Service);
     if (m_entry.AddService != 0 && !m_host.capi20())
-        service = base::formatText("%02d/%02d", { static_cast<int64_t>(m_entry.Service), static_cast<int64_t>(m_entry.AddService) });
+        service = base::formatText(
+            "%02d/%02d", { static_cast<int64_t>(m_entry.Service), static_cast<int64_t>(m_entry.AddService) });
     host.setText(ServiceEdit, service);
     host.setText(Statistics, statistics());
 
@@ -102,8 +104,8 @@ void CallerEntryDialog::init(DialogHost& host)
     host.setChecked(RejectBox, m_entry.Reject != 0);
     host.setChecked(BusyToneButton, !playMessage);
     host.setChecked(MessageButton, playMessage);
-    if (const callerdata::RejectMessageEntry* message
-        = m_settings.FindRejectMessage(m_entry.number(), m_entry.name(), static_cast<std::uint32_t>(m_entry.Service)))
+    if (const callerdata::RejectMessageEntry* message = m_settings.FindRejectMessage(
+            m_entry.number(), m_entry.name(), static_cast<std::uint32_t>(m_entry.Service)))
         host.setText(FileEdit, std::string(message->file()));
     host.setChecked(NoForwardingBox, (m_entry.Flags & callerdata::CallerEntry::NoNoteForwardingFlag) != 0);
     // With every entry sent anyway the button would only send it twice.
@@ -134,8 +136,8 @@ void CallerEntryDialog::command(DialogHost& host, int control, Notification noti
         enableRejectControls(host);
         break;
     case SearchButton: {
-        const std::vector<std::string> filters = { text(SoundFilterId) + " (*.alw *.wav)",
-            text(AlwFilterId) + " (*.alw)", text(AllFilesId) };
+        const std::vector<std::string> filters
+            = { text(SoundFilterId) + " (*.alw *.wav)", text(AlwFilterId) + " (*.alw)", text(AllFilesId) };
         if (const std::optional<std::string> file = m_host.chooseFile(text(ChooseFileTitleId), filters))
             host.setText(FileEdit, cut(*file, MaxFileLength));
         break;
@@ -218,8 +220,8 @@ bool CallerEntryDialog::store(DialogHost& host)
     m_entry.Service = serviceValue;
     m_entry.AddService = 0;
     if (serviceValue != 0 && slash != std::string::npos && !m_host.capi20())
-        m_entry.AddService
-            = static_cast<std::int16_t>(base::NumberScanner::first(std::string_view(service).substr(slash + 1)).value_or(0));
+        m_entry.AddService = static_cast<std::int16_t>(
+            base::NumberScanner::first(std::string_view(service).substr(slash + 1)).value_or(0));
     m_entry.Reject = reject ? 1 : 0;
     if (playMessage) {
         flags |= callerdata::CallerEntry::RejectWithMessageFlag;
@@ -235,10 +237,11 @@ bool CallerEntryDialog::store(DialogHost& host)
 void CallerEntryDialog::keepAnnouncement(const std::string& file)
 {
     callerdata::ObjectArray& messages = m_settings.rejectMessages();
-    const auto matches = [](const callerdata::RejectMessageEntry& message, const callerdata::CallerEntry& entry) {
-        return message.number() == entry.number() && message.name() == entry.name()
-            && message.Service == static_cast<std::uint32_t>(entry.Service) && message.Kind == 0;
-    };
+    const auto matches
+        = [](const callerdata::RejectMessageEntry& message, const callerdata::CallerEntry& entry) {
+              return message.number() == entry.number() && message.name() == entry.name()
+                  && message.Service == static_cast<std::uint32_t>(entry.Service) && message.Kind == 0;
+          };
     // The announcement the entry had, which follows the entry when its number, name or service
     // changed; another one of the new key is dropped, so that the entry keeps one.
     std::optional<std::size_t> own;

@@ -51,11 +51,13 @@ public:
     static constexpr int NoNumberId = 2206; // "\nYou must supply a number !"
     static constexpr int NoNameId = 2208; // "\nYou must supply a name !"
     static constexpr int InvalidServiceId = 2209; // "\nInvalid service !"
-    static constexpr int WholeNumberId = 2270; // "You need to specify the whole number including the area code."
+    static constexpr int WholeNumberId
+        = 2270; // "You need to specify the whole number including the area code."
     static constexpr int InvalidFileId = 4103; // "The ALW-file for reject-message is invalid"
 
     // `entry` null: a new entry.
-    CallerEntryDialog(const callerdata::CallerEntry* entry, callerdata::Settings& settings, DirectoryWindowHost& host);
+    CallerEntryDialog(
+        const callerdata::CallerEntry* entry, callerdata::Settings& settings, DirectoryWindowHost& host);
 
     void init(DialogHost& host) override;
     void command(DialogHost& host, int control, Notification notification) override;

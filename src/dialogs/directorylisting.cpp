@@ -16,8 +16,9 @@ constexpr std::size_t NotesShown = 79;
 
 bool sameFolded(std::string_view text, std::string_view folded)
 {
-    return std::equal(text.begin(), text.end(), folded.begin(), folded.end(),
-        [](char a, char b) { return base::foldCase(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b); });
+    return std::equal(text.begin(), text.end(), folded.begin(), folded.end(), [](char a, char b) {
+        return base::foldCase(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+    });
 }
 
 bool beginsFolded(std::string_view text, std::string_view folded)
@@ -52,8 +53,8 @@ const char* lineFormat(const DirectoryListing::Layout& layout)
 
 } // namespace
 
-DirectoryListing::DirectoryListing(
-    callerdata::CallerDirectory& directory, const callerdata::AreaLookup& areas, Layout layout, SortKey sortKey)
+DirectoryListing::DirectoryListing(callerdata::CallerDirectory& directory,
+    const callerdata::AreaLookup& areas, Layout layout, SortKey sortKey)
     : m_directory(directory)
     , m_areas(areas)
     , m_layout(layout)
@@ -89,7 +90,8 @@ void DirectoryListing::sync() const
         const std::string_view name = m_directory.entry(i).name();
         std::uint64_t prefix = 0;
         for (std::size_t at = 0; at < 8; ++at)
-            prefix = (prefix << 8) | (at < name.size() ? base::foldCase(static_cast<unsigned char>(name[at])) : 0u);
+            prefix = (prefix << 8)
+                | (at < name.size() ? base::foldCase(static_cast<unsigned char>(name[at])) : 0u);
         keys[i] = { prefix, i };
     }
     // Entries of the same name stay in number order.
@@ -163,7 +165,8 @@ std::string DirectoryListing::line(int row) const
         notes.replace(at, 2, "  ");
     const std::string number = numberColumn(e.number());
     return base::formatText(lineFormat(m_layout),
-        { std::string_view(number), std::string_view(e.Reject != 0 ? "X" : " "), e.name(), std::string_view(notes) });
+        { std::string_view(number), std::string_view(e.Reject != 0 ? "X" : " "), e.name(),
+            std::string_view(notes) });
 }
 
 int DirectoryListing::find(std::string_view number, std::string_view name) const
@@ -195,7 +198,8 @@ std::optional<DirectoryListing::Hit> DirectoryListing::search(std::string_view t
         c = static_cast<char>(base::foldCase(static_cast<unsigned char>(c)));
     for (int row = std::max(from, 0); row < lineCount(); ++row) {
         const callerdata::CallerEntry& e = entry(row);
-        const bool byNumber = anywhere ? containsFolded(e.number(), folded) : beginsFolded(e.number(), folded);
+        const bool byNumber
+            = anywhere ? containsFolded(e.number(), folded) : beginsFolded(e.number(), folded);
         if (byNumber)
             return Hit { row, Hit::By::Number };
         const bool byName = anywhere ? containsFolded(e.name(), folded) : beginsFolded(e.name(), folded);

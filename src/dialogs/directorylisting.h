@@ -42,8 +42,8 @@ public:
     // Search texts are at most this long.
     static constexpr std::size_t MaxSearchLength = 39;
 
-    DirectoryListing(callerdata::CallerDirectory& directory, const callerdata::AreaLookup& areas, Layout layout,
-        SortKey sortKey);
+    DirectoryListing(callerdata::CallerDirectory& directory, const callerdata::AreaLookup& areas,
+        Layout layout, SortKey sortKey);
 
     SortKey sortKey() const { return m_sortKey; }
     void sort(SortKey key);

@@ -23,7 +23,8 @@ public:
     // Runs the dialog template `id` modally; the result it ended with.
     virtual int runDialog(int id, DialogProcedure& procedure) = 0;
     // Asks for an existing file; none when the user cancels. Filters as "Name (*.ext)".
-    virtual std::optional<std::string> chooseFile(const std::string& title, const std::vector<std::string>& filters)
+    virtual std::optional<std::string> chooseFile(
+        const std::string& title, const std::vector<std::string>& filters)
         = 0;
     // Dials the number (the main window's command 1159).
     virtual void dial(const std::string& number) = 0;

@@ -23,7 +23,8 @@ constexpr int CallTimeFormatId = 2267; // "%d.%m.%y at %H:%M Uhr"
 } // namespace
 
 DirectoryCommands::DirectoryCommands(MainWindow& window, MainWindowView& view, callerdata::Settings& settings,
-    const callerdata::AreaLookup& areas, actions::CallActions& actions, net::NetworkPeer& network, Screen screen)
+    const callerdata::AreaLookup& areas, actions::CallActions& actions, net::NetworkPeer& network,
+    Screen screen)
     : m_window(window)
     , m_view(view)
     , m_settings(settings)
@@ -58,7 +59,9 @@ std::optional<actions::ActionRule> DirectoryCommands::editRule(const actions::Ac
 {
     dialogs::ActionRuleDialog dialog(rule,
         special ? dialogs::ActionRuleDialog::Kind::Special : dialogs::ActionRuleDialog::Kind::User, capi20(),
-        [this](const std::string& title, const std::vector<std::string>& filters) { return chooseFile(title, filters); });
+        [this](const std::string& title, const std::vector<std::string>& filters) {
+            return chooseFile(title, filters);
+        });
     if (runDialog(dialogs::ActionRuleDialog::TemplateId, dialog) != dialogs::DialogHost::Ok)
         return std::nullopt;
     return dialog.rule();
@@ -66,8 +69,8 @@ std::optional<actions::ActionRule> DirectoryCommands::editRule(const actions::Ac
 
 void DirectoryCommands::editActionList()
 {
-    dialogs::ActionListDialog dialog(m_actions.list(),
-        [this](const actions::ActionRule& rule, dialogs::ActionListDialog::RuleKind kind) {
+    dialogs::ActionListDialog dialog(
+        m_actions.list(), [this](const actions::ActionRule& rule, dialogs::ActionListDialog::RuleKind kind) {
             return editRule(rule, kind == dialogs::ActionListDialog::RuleKind::Special);
         });
     if (runDialog(dialogs::ActionListDialog::TemplateId, dialog) != dialogs::DialogHost::Ok)

@@ -35,7 +35,8 @@ public:
     };
 
     DirectoryCommands(MainWindow& window, MainWindowView& view, callerdata::Settings& settings,
-        const callerdata::AreaLookup& areas, actions::CallActions& actions, net::NetworkPeer& network, Screen screen);
+        const callerdata::AreaLookup& areas, actions::CallActions& actions, net::NetworkPeer& network,
+        Screen screen);
     ~DirectoryCommands() override;
     DirectoryCommands(const DirectoryCommands&) = delete;
     DirectoryCommands& operator=(const DirectoryCommands&) = delete;
@@ -46,7 +47,8 @@ public:
     void editActionList();
 
     int runDialog(int id, dialogs::DialogProcedure& procedure) override;
-    std::optional<std::string> chooseFile(const std::string& title, const std::vector<std::string>& filters) override;
+    std::optional<std::string> chooseFile(
+        const std::string& title, const std::vector<std::string>& filters) override;
     void dial(const std::string& number) override;
     bool networkClient() const override;
     void sendEntryToServer(const callerdata::CallerEntry& entry) override;

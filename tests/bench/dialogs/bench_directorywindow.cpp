@@ -135,8 +135,9 @@ void typeCharacter(benchmark::State& state)
             press(list, Qt::Key_Backspace, QString());
         state.ResumeTiming();
     }
-    state.counters["perCharacter"] = benchmark::Counter(static_cast<double>(std::char_traits<char>::length(typed)),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["perCharacter"]
+        = benchmark::Counter(static_cast<double>(std::char_traits<char>::length(typed)),
+            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(typeCharacter)->Unit(benchmark::kMillisecond);
 

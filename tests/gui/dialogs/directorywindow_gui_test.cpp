@@ -102,12 +102,14 @@ void pressKey(const QString& key, int times = 1)
 void screenshot(QWidget& window, int id, const char* language)
 {
     QApplication::processEvents();
-    const QString file = QStringLiteral(TARVOLIN_SCREENSHOT_DIR "/%1-%2.png").arg(id).arg(QLatin1String(language));
+    const QString file
+        = QStringLiteral(TARVOLIN_SCREENSHOT_DIR "/%1-%2.png").arg(id).arg(QLatin1String(language));
     EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
 }
 
 // Shows a dialog of `library` with its procedure and gives it the keyboard.
-std::unique_ptr<ui::QtDialogHost> show(const reslib::ResourceLibrary& library, int id, dialogs::DialogProcedure& procedure)
+std::unique_ptr<ui::QtDialogHost> show(
+    const reslib::ResourceLibrary& library, int id, dialogs::DialogProcedure& procedure)
 {
     const reslib::DialogTemplate* dialog = library.dialog(id);
     if (!dialog)
@@ -156,7 +158,8 @@ protected:
 
     reslib::ResourceLibrary& library() const
     {
-        return GetParam() == reslib::Language::English ? *DialogEnvironment::english : *DialogEnvironment::german;
+        return GetParam() == reslib::Language::English ? *DialogEnvironment::english
+                                                       : *DialogEnvironment::german;
     }
     const char* language() const { return GetParam() == reslib::Language::English ? "en" : "de"; }
 
@@ -182,7 +185,8 @@ TEST_P(DirectoryWindowGui, TypingFindsTheEntryAndSwitchesTheOrder)
              entry("040123", "Abendroth"), entry("0891", "Berta"), entry("0221", "C\xE4sar") })
         ASSERT_GE(settings.directory().AddOrReplace(e), 0);
     settings.DirectorySortByName = 1;
-    CallerDirectoryWindow window(settings, callerdata::AreaLookup::BuiltIn(), host, { { true, true, true }, {} });
+    CallerDirectoryWindow window(
+        settings, callerdata::AreaLookup::BuiltIn(), host, { { true, true, true }, {} });
     const auto dialog = show(library(), CallerDirectoryWindow::WideTemplateId, window);
     ASSERT_TRUE(dialog);
     auto* list = qobject_cast<QListView*>(dialog->control(CallerDirectoryWindow::List));
@@ -218,7 +222,8 @@ TEST_P(DirectoryWindowGui, TypingFindsTheEntryAndSwitchesTheOrder)
 TEST_P(DirectoryWindowGui, DeletingTheOnlyEntryLeavesNothingToChange)
 {
     ASSERT_GE(settings.directory().AddOrReplace(entry("0201123", "Only")), 0);
-    CallerDirectoryWindow window(settings, callerdata::AreaLookup::BuiltIn(), host, { { true, false, false }, {} });
+    CallerDirectoryWindow window(
+        settings, callerdata::AreaLookup::BuiltIn(), host, { { true, false, false }, {} });
     const auto dialog = show(library(), CallerDirectoryWindow::NarrowTemplateId, window);
     ASSERT_TRUE(dialog);
     screenshot(*dialog, CallerDirectoryWindow::NarrowTemplateId, language());
@@ -273,9 +278,8 @@ TEST_P(DirectoryWindowGui, ActionDialogs)
     mine.setCommand("aplay $R.wav");
     mine.Service = 1;
     list.rules.push_back(mine);
-    dialogs::ActionListDialog listDialog(list, [](const actions::ActionRule&, dialogs::ActionListDialog::RuleKind) {
-        return std::nullopt;
-    });
+    dialogs::ActionListDialog listDialog(
+        list, [](const actions::ActionRule&, dialogs::ActionListDialog::RuleKind) { return std::nullopt; });
     const auto shownList = show(library(), dialogs::ActionListDialog::TemplateId, listDialog);
     ASSERT_TRUE(shownList);
     EXPECT_EQ(shownList->itemCount(dialogs::ActionListDialog::List), 5);
@@ -294,12 +298,14 @@ TEST_P(DirectoryWindowGui, AHundredThousandCallers)
 {
     constexpr int callers = 100000;
     for (int i = 0; i < callers; ++i) {
-        callerdata::CallerEntry e = entry("0" + std::to_string(2000000 + i * 7), "Caller " + std::to_string(i));
+        callerdata::CallerEntry e
+            = entry("0" + std::to_string(2000000 + i * 7), "Caller " + std::to_string(i));
         base::setFixedText(e.Notes, "note");
         settings.directory().Append(e);
     }
     settings.directory().SortByNumber();
-    CallerDirectoryWindow window(settings, callerdata::AreaLookup::BuiltIn(), host, { { true, true, true }, {} });
+    CallerDirectoryWindow window(
+        settings, callerdata::AreaLookup::BuiltIn(), host, { { true, true, true }, {} });
     const auto dialog = show(library(), CallerDirectoryWindow::WideTemplateId, window);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->itemCount(CallerDirectoryWindow::List), callers);
@@ -310,7 +316,8 @@ TEST_P(DirectoryWindowGui, AHundredThousandCallers)
     EXPECT_TRUE(runUntil([&] { return selectedNumber(window, *dialog) == "02699993"; }))
         << selectedNumber(window, *dialog);
     QApplication::processEvents();
-    const QString file = QStringLiteral(TARVOLIN_SCREENSHOT_DIR "/directory-100000-%1.png").arg(QLatin1String(language()));
+    const QString file
+        = QStringLiteral(TARVOLIN_SCREENSHOT_DIR "/directory-100000-%1.png").arg(QLatin1String(language()));
     EXPECT_TRUE(dialog->grab().save(file));
 }
 

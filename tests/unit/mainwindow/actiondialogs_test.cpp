@@ -148,7 +148,8 @@ TEST(ActionRuleDialogTest, TheRuleOfAnEntryIsTheFirstWhoseCallerPartTakesItsNumb
         { "<unknown>", 0, std::nullopt },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ActionRuleDialog::RuleFor(list, c.number, c.service), c.rule) << c.number << "/" << c.service;
+        EXPECT_EQ(ActionRuleDialog::RuleFor(list, c.number, c.service), c.rule)
+            << c.number << "/" << c.service;
 }
 
 TEST(ActionListDialogTest, RulesAreAddedChangedAndDeletedAndTheSpecialOnesStay)

@@ -33,7 +33,8 @@ namespace {
 std::string areaTable()
 {
     std::string table;
-    for (const auto& [prefix, name] : { std::pair { "30", "Berlin" }, { "201", "Essen" }, { "3391", "Neuruppin" } }) {
+    for (const auto& [prefix, name] :
+        { std::pair { "30", "Berlin" }, { "201", "Essen" }, { "3391", "Neuruppin" } }) {
         std::string record(callerdata::AreaLookup::RecordSize, '\0');
         record.replace(0, std::string_view(prefix).size(), prefix);
         record.replace(callerdata::AreaLookup::PrefixFieldSize, std::string_view(name).size(), name);
@@ -135,7 +136,8 @@ TEST_F(DirectoryWindowTest, LinesShowTheAreaCodeTheRejectMarkAndOneLineOfNotes)
 {
     auto rejected = entry("0301234", "Berlin caller", "first\r\nsecond");
     rejected.Reject = 1;
-    add({ rejected, entry("02011234", "Essen caller"), entry("033911234", "Ruppin caller"), entry("0891", "Nobody") });
+    add({ rejected, entry("02011234", "Essen caller"), entry("033911234", "Ruppin caller"),
+        entry("0891", "Nobody") });
     layout.areaCodeInParentheses = true;
     const auto dialog = open();
     EXPECT_TRUE(dialog->fixedPitch(CallerDirectoryWindow::List));

@@ -58,7 +58,8 @@ protected:
         actions.load(actionHost);
         create();
         commands = std::make_unique<mainwindow::DirectoryCommands>(*window, view, *settings,
-            callerdata::AreaLookup::BuiltIn(), actions, network, mainwindow::DirectoryCommands::Screen { true, true });
+            callerdata::AreaLookup::BuiltIn(), actions, network,
+            mainwindow::DirectoryCommands::Screen { true, true });
     }
 
     // The action list as the next start of the program reads it.
