@@ -68,6 +68,33 @@ void CallerDirectoryWindow::showList(DialogHost& host, int selection)
 {
     host.setListSource(List, m_listing);
     host.selectItem(List, selection);
+    m_shownRevision = m_settings.directory().revision();
+    rememberSelection(host);
+}
+
+void CallerDirectoryWindow::rememberSelection(DialogHost& host)
+{
+    const int row = host.selectedItem(List);
+    m_selectedNumber.clear();
+    m_selectedName.clear();
+    if (row >= 0 && row < m_listing.lineCount()) {
+        m_selectedNumber = m_listing.entry(row).number();
+        m_selectedName = m_listing.entry(row).name();
+    }
+}
+
+int CallerDirectoryWindow::selectedRow(DialogHost& host)
+{
+    // The directory changes behind the window when a call is counted or the network stores an
+    // entry: the rows then stand elsewhere, and the entry the user chose is looked up again
+    // before anything is done to it.
+    if (m_shownRevision != m_settings.directory().revision()) {
+        const bool any = !m_selectedNumber.empty();
+        showList(host, any ? m_listing.find(m_selectedNumber, m_selectedName) : -1);
+        m_searchPosition = -1;
+    }
+    const int row = host.selectedItem(List);
+    return row < m_listing.lineCount() ? row : -1;
 }
 
 void CallerDirectoryWindow::enableEntryButtons(DialogHost& host, bool enabled)
@@ -91,6 +118,8 @@ void CallerDirectoryWindow::command(DialogHost& host, int control, Notification 
             resetSearch(host, ListPromptId);
         else if (notification == Notification::FocusLost)
             resetSearch(host, ClickPromptId);
+        else if (notification == Notification::SelectionChanged)
+            rememberSelection(host);
         else if (notification == Notification::DoubleClicked)
             changeEntry(host);
         return;
@@ -135,6 +164,7 @@ void CallerDirectoryWindow::listKey(DialogHost& host, int control, ListKey key)
 {
     if (control != List || m_listing.lineCount() == 0)
         return;
+    selectedRow(host);
     int from = 0;
     switch (key.kind) {
     case ListKey::Kind::Character: {
@@ -167,6 +197,7 @@ void CallerDirectoryWindow::listKey(DialogHost& host, int control, ListKey key)
     if (!hit)
         return;
     host.selectItem(List, hit->row);
+    rememberSelection(host);
     m_searchPosition = hit->row;
     // A number found in the name order (or a name in the number order) is shown in the order
     // that put it there, so that the entries after it are the next candidates.
@@ -183,7 +214,7 @@ void CallerDirectoryWindow::listKey(DialogHost& host, int control, ListKey key)
 
 void CallerDirectoryWindow::sortBy(DialogHost& host, DirectoryListing::SortKey key)
 {
-    const int selected = host.selectedItem(List);
+    const int selected = selectedRow(host);
     std::string number;
     std::string name;
     if (selected >= 0 && selected < m_listing.lineCount()) {
@@ -234,8 +265,8 @@ void CallerDirectoryWindow::newEntry(DialogHost& host)
 
 void CallerDirectoryWindow::changeEntry(DialogHost& host)
 {
-    const int selected = host.selectedItem(List);
-    if (selected < 0 || selected >= m_listing.lineCount())
+    const int selected = selectedRow(host);
+    if (selected < 0)
         return;
     const callerdata::CallerEntry before = m_listing.entry(selected);
     const std::optional<callerdata::CallerEntry> entry = edit(&before);
@@ -243,10 +274,12 @@ void CallerDirectoryWindow::changeEntry(DialogHost& host)
         return;
     callerdata::CallerDirectory& directory = m_settings.directory();
     // An entry is found by its number and services; with one of them changed, storing it would
-    // leave the entry as it was beside the changed one.
+    // leave the entry as it was beside the changed one. (It is looked up again: the directory
+    // may have changed while the editor was open.)
     if (entry->number() != before.number() || entry->Service != before.Service
         || entry->AddService != before.AddService) {
-        directory.Remove(m_listing.directoryIndex(selected));
+        if (const int row = m_listing.find(before.number(), before.name()); row >= 0)
+            directory.Remove(m_listing.directoryIndex(row));
     }
     const int index = directory.AddOrReplace(*entry);
     showList(host, index >= 0 ? m_listing.rowOf(static_cast<std::size_t>(index)) : -1);
@@ -260,14 +293,18 @@ void CallerDirectoryWindow::changeEntry(DialogHost& host)
 
 void CallerDirectoryWindow::deleteEntry(DialogHost& host)
 {
-    const int selected = host.selectedItem(List);
-    if (selected < 0 || selected >= m_listing.lineCount())
+    int selected = selectedRow(host);
+    if (selected < 0)
         return;
     if (platform::services().messageBox->show(text(EraseQuestionId), text(ConfirmationCaptionId),
             platform::MessageIcon::Question, platform::MessageButtons::YesNoCancel)
         != platform::MessageAnswer::Yes) {
         return;
     }
+    // The directory may have changed while the question was open.
+    selected = selectedRow(host);
+    if (selected < 0)
+        return;
     const callerdata::CallerEntry& e = m_listing.entry(selected);
     callerdata::ObjectArray& messages = m_settings.rejectMessages();
     for (std::size_t i = 0; i < messages.count(); ++i) {
@@ -290,8 +327,8 @@ void CallerDirectoryWindow::deleteEntry(DialogHost& host)
 
 void CallerDirectoryWindow::dial(DialogHost& host)
 {
-    const int selected = host.selectedItem(List);
-    if (selected < 0 || selected >= m_listing.lineCount())
+    const int selected = selectedRow(host);
+    if (selected < 0)
         return;
     const std::string number(m_listing.entry(selected).number());
     if (beginsWithDigit(number))
@@ -303,7 +340,7 @@ void CallerDirectoryWindow::dial(DialogHost& host)
 
 void CallerDirectoryWindow::close(DialogHost& host)
 {
-    s_rememberedSelection = host.selectedItem(List);
+    s_rememberedSelection = selectedRow(host);
     m_settings.markDirty();
     m_settings.Save(callerdata::Settings::AlsoDirectory::Yes);
     host.end(DialogHost::Ok);

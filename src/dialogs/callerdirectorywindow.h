@@ -4,6 +4,7 @@
 #include "dialogs/dialogprocedure.h"
 #include "dialogs/directorylisting.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -72,6 +73,9 @@ private:
     std::optional<callerdata::CallerEntry> edit(const callerdata::CallerEntry* entry);
     void stored(const callerdata::CallerEntry& entry);
     void showList(DialogHost& host, int selection);
+    void rememberSelection(DialogHost& host);
+    // The selected row, after the list was shown again when the directory changed meanwhile.
+    int selectedRow(DialogHost& host);
     void enableEntryButtons(DialogHost& host, bool enabled);
     void resetSearch(DialogHost& host, int promptId);
 
@@ -81,6 +85,10 @@ private:
     DirectoryListing m_listing;
     std::string m_searchText;
     int m_searchPosition = -1;
+    // The directory's revision the list was last shown at, and the entry selected in it.
+    std::uint64_t m_shownRevision = 0;
+    std::string m_selectedNumber;
+    std::string m_selectedName;
 
     static int s_rememberedSelection;
 };

@@ -258,6 +258,37 @@ TEST_F(DirectoryWindowTest, DeletingSelectsTheNeighbourAndTheOnlyEntryLeavesNoth
     EXPECT_EQ(dialog->text(CallerDirectoryWindow::Prompt), "");
 }
 
+// A call counted or an entry the network stores moves the rows under the window: what the user
+// chose is what is deleted or changed.
+TEST_F(DirectoryWindowTest, TheChosenEntryIsActedOnWhenTheDirectoryChangedMeanwhile)
+{
+    add({ entry("0201", "A"), entry("0202", "B"), entry("0203", "C") });
+    const auto dialog = open();
+    dialog->choose(CallerDirectoryWindow::List, 1);
+    add({ entry("0200", "Before") });
+    dialog->click(CallerDirectoryWindow::DeleteButton);
+    ASSERT_EQ(settings.directory().count(), 3u);
+    EXPECT_EQ(settings.directory().entry(0).number(), "0200");
+    EXPECT_EQ(settings.directory().entry(1).number(), "0201");
+    EXPECT_EQ(settings.directory().entry(2).number(), "0203");
+    EXPECT_EQ(dialog->itemCount(CallerDirectoryWindow::List), 3);
+
+    // The entry is renumbered in the editor while another one arrives before it.
+    dialog->choose(CallerDirectoryWindow::List, 2);
+    host.script = [this](int, FakeDialogHost& editor) {
+        EXPECT_EQ(editor.text(CallerEntryDialog::NumberEdit), "0203");
+        add({ entry("0100", "Early") });
+        editor.setText(CallerEntryDialog::NumberEdit, "0209");
+        editor.click(DialogHost::Ok);
+    };
+    dialog->click(CallerDirectoryWindow::ChangeButton);
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < settings.directory().count(); ++i)
+        numbers.emplace_back(settings.directory().entry(i).number());
+    EXPECT_EQ(numbers, (std::vector<std::string> { "0100", "0200", "0201", "0209" }));
+    EXPECT_EQ(selectedNumber(*dialog), "0209");
+}
+
 TEST_F(DirectoryWindowTest, NewAndChangedEntriesAreStoredSelectedAndSentToTheServer)
 {
     const auto dialog = open();
