@@ -15,6 +15,7 @@
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
+#include "mainwindow/directorycommands.h"
 #include "mainwindow/endofsessionmessagebox.h"
 #include "mainwindow/listprinting.h"
 #include "mainwindow/mainwindow.h"
@@ -233,6 +234,9 @@ int Program::run()
         dialHost.attach(&window);
         view.attach(&window);
         cdWindow.attach(&window);
+        // The caller directory window and the action list, with the dialogs they open.
+        mainwindow::DirectoryCommands directoryCommands(window, view, *settings, callerdata::AreaLookup::BuiltIn(),
+            callActions, parts.network, { !commandLine.noLarge, screenArea.width() >= 1000 });
         window.setCommandHandler(
             command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
 

@@ -16,6 +16,9 @@ std::string cut(std::string text, std::size_t length)
 
 void CallerDialog::init(DialogHost& host)
 {
+    host.setTextLimit(NumberEdit, MaxNumberLength);
+    host.setTextLimit(NameEdit, MaxNameLength);
+    host.setTextLimit(NotesEdit, MaxNotesLength);
     host.setText(NumberEdit, m_fields.number);
     host.setText(NameEdit, m_fields.name);
     host.setText(CalledEdit, m_fields.called);
@@ -28,7 +31,7 @@ void CallerDialog::init(DialogHost& host)
         host.setText(QueryButton, *m_fields.queryButton);
     host.setEnabled(ConfigureButton, m_fields.canConfigure);
     if (m_fields.focusName)
-        host.focus(NameEdit);
+        host.setFocus(NameEdit);
 }
 
 void CallerDialog::command(DialogHost& host, int control, Notification notification)

@@ -65,7 +65,7 @@ TEST_F(ActualEntryTest, NamingACallerStoresTheEntryRewritesTheLineAndKeepsTheNot
         EXPECT_EQ(host.text(CallerDialog::StatisticsEdit), "1 Call at 11.03.24 at 10:00 Uhr");
         EXPECT_EQ(host.text(CallerDialog::RejectedMark), "");
         // The caller has no name yet: the placeholder is ready to be typed over.
-        EXPECT_EQ(host.focused(), CallerDialog::NameEdit);
+        EXPECT_EQ(host.focus(), CallerDialog::NameEdit);
         host.type(CallerDialog::NameEdit, "Meier");
         host.type(CallerDialog::NotesEdit, "pays late\r\nsecond line");
         host.click(CallerDialog::RejectBox);
@@ -161,7 +161,7 @@ TEST_F(ActualEntryTest, AKnownCallerShowsItsHistoryAndClearingTheBoxTakesTheMark
         EXPECT_EQ(host.text(CallerDialog::NameEdit), "Meier");
         EXPECT_EQ(host.text(CallerDialog::NotesEdit), "old note");
         EXPECT_EQ(host.text(CallerDialog::RejectedMark), "(rejected)");
-        EXPECT_FALSE(host.focused());
+        EXPECT_EQ(host.focus(), 0);
         // Marked, though this is only the second call counted.
         EXPECT_TRUE(host.checked(CallerDialog::RejectBox));
         host.click(CallerDialog::RejectBox);

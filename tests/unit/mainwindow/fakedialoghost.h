@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace monitortest {
@@ -61,7 +62,6 @@ public:
         if (Control* c = find(control))
             c->fixedPitch = true;
     }
-    void focus(int control) override { m_focused = control; }
     void clearItems(int control) override
     {
         if (Control* c = find(control)) {
@@ -89,6 +89,7 @@ public:
         if (Control* c = find(control))
             c->selected = index >= 0 && index < static_cast<int>(c->items.size()) ? index : -1;
     }
+    void setFocus(int control) override { m_focus = control; }
     void end(int result) override { m_result = result; }
 
     // --- the user ---
@@ -118,6 +119,24 @@ public:
         selectItem(control, index);
         m_procedure.command(*this, control, dialogs::DialogProcedure::Notification::DoubleClicked);
     }
+    // A key typed into a list box.
+    void press(int control, dialogs::DialogProcedure::ListKey key) { m_procedure.listKey(*this, control, key); }
+    void typeKeys(int control, std::string_view characters)
+    {
+        for (char c : characters)
+            press(control, { dialogs::DialogProcedure::ListKey::Kind::Character, c });
+    }
+    void focusChange(int control, dialogs::DialogProcedure::Notification notification)
+    {
+        m_procedure.command(*this, control, notification);
+    }
+    // The control that was last given the focus; 0 for none.
+    int focus() const { return m_focus; }
+    bool enabled(int control) const
+    {
+        const Control* c = find(control);
+        return c != nullptr && c->enabled;
+    }
     bool fixedPitch(int control) const
     {
         const Control* c = find(control);
@@ -129,14 +148,7 @@ public:
         return c ? c->items : std::vector<std::string>();
     }
     bool has(int control) const { return find(control) != nullptr; }
-    bool enabled(int control) const
-    {
-        const Control* c = find(control);
-        return c != nullptr && c->enabled;
-    }
     std::optional<int> result() const { return m_result; }
-    // The control the procedure gave the focus to, if any.
-    std::optional<int> focused() const { return m_focused; }
 
 private:
     struct Control {
@@ -185,7 +197,7 @@ private:
     dialogs::DialogProcedure& m_procedure;
     std::map<int, Control> m_controls;
     std::optional<int> m_result;
-    std::optional<int> m_focused;
+    int m_focus = 0;
 };
 
 } // namespace monitortest
