@@ -16,6 +16,7 @@
 #include "mainwindow/commandline.h"
 #include "mainwindow/endofsessionmessagebox.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/optiondialogs.h"
 #include "mainwindow/programstart.h"
 #include "mainwindow/subsystems.h"
 #include "mainwindow/windowdialhost.h"
@@ -42,6 +43,7 @@
 #include "ui/qtcdlookupwindow.h"
 #include "ui/qteventloop.h"
 #include "ui/qtextradisplay.h"
+#include "ui/qtliststylechooser.h"
 #include "ui/qtmainwindow.h"
 #include "ui/qtmessagebox.h"
 
@@ -222,12 +224,25 @@ int Program::run()
         mainwindow::WindowDdeHost ddeHost(window);
         notify::DdeServer ddeServer(*settings, ddeHost,
             commandLine.debug ? notify::DdeServer::DebugMessages::On : notify::DdeServer::DebugMessages::Off);
-        const std::unique_ptr<platform::SdBusDdeService> ddeService = bus
-            ? platform::SdBusDdeService::create(*bus, base::fixedText(settings->DdeServiceName),
-                  base::fixedText(settings->DdeTopicName), ddeServer)
-            : nullptr;
+        const auto serveDde = [&]() -> std::unique_ptr<platform::SdBusDdeService> {
+            if (!bus)
+                return nullptr;
+            return platform::SdBusDdeService::create(
+                *bus, base::fixedText(settings->DdeServiceName), base::fixedText(settings->DdeTopicName), ddeServer);
+        };
+        std::unique_ptr<platform::SdBusDdeService> ddeService = serveDde();
         ddeServer.setService(ddeService.get());
         notifier.setDdeServer(&ddeServer);
+
+        // The option dialogs of the menu; a renamed DDE server is served under its new names.
+        ui::QtListStyleChooser styleChooser(&view);
+        mainwindow::OptionDialogs optionDialogs(window, view, *settings, core, styleChooser);
+        optionDialogs.setDdeNamesChanged([&] {
+            ddeServer.setService(nullptr);
+            ddeService.reset();
+            ddeService = serveDde();
+            ddeServer.setService(ddeService.get());
+        });
 
         // The end of the session may come at any time, also while a message box of the start-up
         // is open: the boxes are closed, so that the loops they run end as well.

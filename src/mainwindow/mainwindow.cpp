@@ -1181,6 +1181,15 @@ bool MainWindow::editDialSettings()
     return true;
 }
 
+void MainWindow::applyListSettings(bool statusLineChanged)
+{
+    if (statusLineChanged) {
+        m_view.buildPanes(m_options.largeLayout, m_settings.ShowStatusLine != 0);
+        showCallCount();
+    }
+    m_view.setListFont(m_settings.ListFont);
+}
+
 void MainWindow::restoreForCall()
 {
     // The window that was active is activated again after the call's animation; nothing to

@@ -190,6 +190,9 @@ public:
     int runDialog(int id, dialogs::DialogProcedure& procedure);
     // The dialling settings (command 169), written at once when confirmed; true then.
     bool editDialSettings();
+    // Shows the list in the font the settings name, and the status line built anew when
+    // `statusLineChanged` (which clears its texts).
+    void applyListSettings(bool statusLineChanged);
 
     // --- state ---
 

@@ -176,6 +176,11 @@ constexpr StringEntry kStrings[] = {
     { 2214, "Dienst:  %02X" },
     { 2217, "Info: Rufnummer zu Name" },
     { 2218, "Abweisungsgrund (nur CAPI 1.1):" },
+    { 2240, "\nBitte geben Sie die Anzahl der zu ladenden Anrufe an (0 bis 99999) !" },
+    { 2241, "\nBitte geben Sie die Datei der Ansage an !" },
+    { 2242, "\nBitte geben Sie das auszuf\xFChrende Programm an !" },
+    { 2243, "\nUng\xFCltige Uhrzeit: bitte Stunden und Minuten angeben, z.B. 7:30 oder 22:00 !" },
+    { 2244, "\nDas Zeichen '|' kann in diesem Feld nicht gespeichert werden !" },
     { 2247,
         "Es ist kein Telefonbuch-CD-Programm eingestellt.\nBitte geben Sie zuerst den Pfad in den "
         "D-Info-Optionen an." },
@@ -407,6 +412,8 @@ constexpr MenuItem kMenu100Popup3[] = {
     { 372, 0, "Na&men f\xFCr Endziffern/Rufnummern..." },
     { 378, 0, "&F\xFChrende Null..." },
     { 375, 0, "&DDE-Parameter..." },
+    { 386, 0, "No&tizprogramm..." },
+    { 388, 0, "Anrufe an das Notizprogramm &melden\tF9" },
 };
 constexpr MenuItem kMenu100Popup4[] = {
     { 900, 0, "\xDC&ber...\tF10" },
@@ -975,6 +982,14 @@ constexpr ControlTemplate kDialog762[] = {
     { 1, PushButton, controlflag::Default, 172, 222, 56, 14, "OK" },
     { 2, PushButton, 0, 236, 222, 56, 14, "Abbrechen" },
 };
+constexpr ControlTemplate kDialog780[] = {
+    { 781, CheckBox, 0, 8, 8, 244, 10, "Anrufe an das Notizprogramm (Skrivo) &weitergeben" },
+    { 782, CheckBox, 0, 20, 22, 232, 10, "jeden Anruf als Notiz &melden (F9)" },
+    { kNoControlId, Label, 0, 20, 38, 130, 8, "Eigene Nummer f\xFCr Notizen per Datenruf:" },
+    { 783, Edit, 0, 152, 36, 100, 12, "" },
+    { 1, PushButton, controlflag::Default, 132, 58, 56, 14, "OK" },
+    { 2, PushButton, 0, 196, 58, 56, 14, "Abbrechen" },
+};
 constexpr ControlTemplate kDialog800[] = {
     { kNoControlId, Label, 0, 8, 8, 224, 16,
         "Beide B-Kan\xE4le werden gepr\xFC"
@@ -1255,6 +1270,7 @@ constexpr DialogTemplate kDialogs[] = {
     dialog(750, 0, 300, 168, "Namen f\xFCr eigene Endziffern oder Nummern festlegen", kDialog750),
     dialog(760, 0, 300, 244, "Namen f\xFCr eigene Rufnummern festlegen", kDialog760),
     dialog(762, 0, 300, 244, "Namen f\xFCr eigene Rufnummern festlegen", kDialog762),
+    dialog(780, 0, 260, 80, "Notizprogramm", kDialog780),
     dialog(800, 0, 240, 92,
         "ISDN-Kanalpr\xFC"
         "fung nach dem Zur\xFC"

@@ -137,6 +137,11 @@ constexpr StringEntry kStrings[] = {
     { 2214, "Service:  %02X" },
     { 2217, "Info: caller-number to name" },
     { 2218, "Reject cause (CAPI 1.1 only):" },
+    { 2240, "\nPlease supply the number of calls to load (0 to 99999) !" },
+    { 2241, "\nPlease supply the file of the message to play !" },
+    { 2242, "\nPlease supply the program to execute !" },
+    { 2243, "\nInvalid time: please write hours and minutes, e.g. 7:30 or 22:00 !" },
+    { 2244, "\nThe character '|' cannot be kept in this field !" },
     { 2247, "No directory CD program is set.\nPlease enter its path in the D-Info options first." },
     { 2248, "The directory CD program could not be started, or its CD is not available." },
     { 2254, "no calls monitored yet" },
@@ -336,6 +341,8 @@ constexpr MenuItem kMenu100Popup3[] = {
     { 372, 0, "&Names for destination digits/numbers..." },
     { 378, 0, "&Zero-Padding..." },
     { 375, 0, "&DDE-parameter..." },
+    { 386, 0, "No&te program..." },
+    { 388, 0, "&Report calls to the note program\tF9" },
 };
 constexpr MenuItem kMenu100Popup4[] = {
     { 900, 0, "&About...\tF10" },
@@ -881,6 +888,14 @@ constexpr ControlTemplate kDialog762[] = {
     { 1, PushButton, controlflag::Default, 172, 222, 56, 14, "OK" },
     { 2, PushButton, 0, 236, 222, 56, 14, "Cancel" },
 };
+constexpr ControlTemplate kDialog780[] = {
+    { 781, CheckBox, 0, 8, 8, 244, 10, "&forward calls to the note program (Skrivo)" },
+    { 782, CheckBox, 0, 20, 22, 232, 10, "&report every call as a note (F9)" },
+    { kNoControlId, Label, 0, 20, 38, 130, 8, "Own number for notes by data call:" },
+    { 783, Edit, 0, 152, 36, 100, 12, "" },
+    { 1, PushButton, controlflag::Default, 132, 58, 56, 14, "OK" },
+    { 2, PushButton, 0, 196, 58, 56, 14, "Cancel" },
+};
 constexpr ControlTemplate kDialog800[] = {
     { kNoControlId, Label, 0, 8, 8, 224, 16,
         "Both B-channels are checked by dialling a dummy number on each of them." },
@@ -1111,6 +1126,7 @@ constexpr DialogTemplate kDialogs[] = {
     dialog(750, 0, 300, 168, "Define names for own last digits or numbers", kDialog750),
     dialog(760, 0, 300, 244, "Define names for own phone-numbers", kDialog760),
     dialog(762, 0, 300, 244, "Define names for own phone-numbers", kDialog762),
+    dialog(780, 0, 260, 80, "Note program", kDialog780),
     dialog(800, 0, 240, 92, "ISDN-channel-check after Reset", kDialog800),
     dialog(900, 0, 300, 240, "General Options", kDialog900),
     dialog(901, 0, 300, 240, "General Options", kDialog901),

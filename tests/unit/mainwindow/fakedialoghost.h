@@ -128,6 +128,11 @@ public:
         return c ? c->items : std::vector<std::string>();
     }
     bool has(int control) const { return find(control) != nullptr; }
+    bool enabled(int control) const
+    {
+        const Control* c = find(control);
+        return c != nullptr && c->enabled;
+    }
     std::optional<int> result() const { return m_result; }
 
 private:
