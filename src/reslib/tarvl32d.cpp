@@ -412,8 +412,9 @@ constexpr MenuItem kMenu100Popup3[] = {
     { 372, 0, "Na&men f\xFCr Endziffern/Rufnummern..." },
     { 378, 0, "&F\xFChrende Null..." },
     { 375, 0, "&DDE-Parameter..." },
-    { 386, 0, "No&tizprogramm..." },
-    { 388, 0, "Anrufe an das Notizprogramm &melden\tF9" },
+    { 385, 0, "Telefonbuch-&CD (D-Info)..." },
+    { 386, 0, "N&otizprogramm..." },
+    { 388, 0, "Anrufe an das Notizprogramm me&lden\tF9" },
 };
 constexpr MenuItem kMenu100Popup4[] = {
     { 900, 0, "\xDC&ber...\tF10" },

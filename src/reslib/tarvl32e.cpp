@@ -341,6 +341,7 @@ constexpr MenuItem kMenu100Popup3[] = {
     { 372, 0, "&Names for destination digits/numbers..." },
     { 378, 0, "&Zero-Padding..." },
     { 375, 0, "&DDE-parameter..." },
+    { 385, 0, "Directory &CD (D-Info)..." },
     { 386, 0, "No&te program..." },
     { 388, 0, "&Report calls to the note program\tF9" },
 };
