@@ -36,8 +36,8 @@ void DdeOptionsDialog::command(DialogHost& host, int control, Notification notif
         std::string info;
         for (int id = FirstInfoTextId; id <= LastInfoTextId; ++id)
             info += resourceText(id);
-        platform::services().messageBox->show(info, resourceText(InfoCaptionId), platform::MessageIcon::Information,
-            platform::MessageButtons::Ok);
+        platform::services().messageBox->show(info, resourceText(InfoCaptionId),
+            platform::MessageIcon::Information, platform::MessageButtons::Ok);
         return;
     }
     DialogProcedure::command(host, control, notification);

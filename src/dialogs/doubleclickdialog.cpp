@@ -12,8 +12,8 @@ namespace dialogs {
 namespace {
 
 // The radio buttons by DoubleClickMode.
-constexpr std::array<int, 4> ModeButtons = { DoubleClickDialog::DetailButton, DoubleClickDialog::ProgramButton,
-    DoubleClickDialog::CdLookupButton, DoubleClickDialog::DialButton };
+constexpr std::array<int, 4> ModeButtons = { DoubleClickDialog::DetailButton,
+    DoubleClickDialog::ProgramButton, DoubleClickDialog::CdLookupButton, DoubleClickDialog::DialButton };
 
 bool germanVersion(const callerdata::Settings& settings)
 {

@@ -28,7 +28,8 @@ void GeneralOptionsDialog::init(DialogHost& host)
     host.clearItems(ChoiceList);
     for (int choice = 0; choice < ChoiceCount; ++choice)
         host.addItem(ChoiceList, resourceText(FirstChoiceTextId + choice));
-    host.selectItem(ChoiceList, s.LoadCallsChoice >= 0 && s.LoadCallsChoice < ChoiceCount ? s.LoadCallsChoice : 0);
+    host.selectItem(
+        ChoiceList, s.LoadCallsChoice >= 0 && s.LoadCallsChoice < ChoiceCount ? s.LoadCallsChoice : 0);
     host.setChecked(ByChoiceButton, s.LoadCallsByChoice != 0);
     host.setChecked(ByCountButton, s.LoadCallsByChoice == 0);
     host.setText(CountEdit, std::to_string(s.LoadCallsCount));

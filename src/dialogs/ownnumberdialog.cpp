@@ -14,7 +14,8 @@ constexpr int PeriodCount = 4;
 
 bool allDigits(const std::string& text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -42,7 +43,8 @@ void OwnNumberDialog::init(DialogHost& host)
     host.setChecked(RejectBox, attributes & MsnEntry::RejectInPeriod);
     const std::uint32_t period = m_entry.PeriodKind;
     for (int kind = 0; kind < PeriodCount; ++kind)
-        host.setChecked(FirstPeriodButton + kind, period == static_cast<std::uint32_t>(kind) || (kind == 0 && period >= PeriodCount));
+        host.setChecked(FirstPeriodButton + kind,
+            period == static_cast<std::uint32_t>(kind) || (kind == 0 && period >= PeriodCount));
     host.setText(FromEdit, std::string(m_entry.from()));
     host.setText(ToEdit, std::string(m_entry.to()));
     host.setChecked(MessageBox, attributes & MsnEntry::RejectWithFile);

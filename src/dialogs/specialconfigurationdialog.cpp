@@ -11,13 +11,17 @@ namespace {
 // The reject causes as the list offers them, in the order of their index.
 constexpr std::array<const char*, SpecialConfigurationDialog::CauseCount> CauseTexts = {
     "1: Anruf ausl\xF6sen (Besetztzeichen)",
-    "2: Anschlu\xDF vor\xFC" "bergehend nicht erreichbar",
+    "2: Anschlu\xDF vor\xFC"
+    "bergehend nicht erreichbar",
     "3: ISDN-Dienst oder Dienstmerkmal nicht m\xF6glich",
-    "4: Kanal nicht verf\xFC" "gbar (Ansage wie bei 2)",
-    "5: Zur\xFC" "ckweisung durch Anlage (Ansage wie bei 2)",
+    "4: Kanal nicht verf\xFC"
+    "gbar (Ansage wie bei 2)",
+    "5: Zur\xFC"
+    "ckweisung durch Anlage (Ansage wie bei 2)",
     "6: Kanal ist nicht akzeptabel (Ansage wie bei 2)",
     "7: Inkompatibles Ziel (Ansage wie bei 3)",
-    "8: Ziel ist au\xDF" "er Betrieb (wie bei 1)",
+    "8: Ziel ist au\xDF"
+    "er Betrieb (wie bei 1)",
 };
 
 bool servicesOffered(const DialogHost& host)

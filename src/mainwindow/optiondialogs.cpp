@@ -57,7 +57,8 @@ OptionDialogs::OptionDialogs(MainWindow& window, MainWindowView& view, callerdat
     bind(command::DdeOptions, &OptionDialogs::ddeOptions);
     bind(command::NoteOptions, &OptionDialogs::noteOptions);
     bind(command::NoteReporting, &OptionDialogs::noteReporting);
-    m_window.setCommandHandler(command::SpecialConfiguration, [this](const Command&) { specialConfiguration(true); });
+    m_window.setCommandHandler(
+        command::SpecialConfiguration, [this](const Command&) { specialConfiguration(true); });
 }
 
 bool OptionDialogs::capi20() const
@@ -166,7 +167,8 @@ void OptionDialogs::ddeOptions()
     if (m_window.runDialog(dialogs::DdeOptionsDialog::TemplateId, dialog) != DialogHost::Ok)
         return;
     save();
-    if ((service != base::fixedText(m_settings.DdeServiceName) || topic != base::fixedText(m_settings.DdeTopicName))
+    if ((service != base::fixedText(m_settings.DdeServiceName)
+            || topic != base::fixedText(m_settings.DdeTopicName))
         && m_ddeNamesChanged)
         m_ddeNamesChanged();
 }
@@ -176,7 +178,8 @@ bool OptionDialogs::specialConfiguration(bool restart)
     using dialogs::SpecialConfigurationDialog;
     SpecialConfigurationDialog dialog(m_settings);
     // The services are chosen only for CAPI 1.1; CAPI 2.0 listens for a fixed set.
-    const int id = capi20() ? SpecialConfigurationDialog::TemplateWithoutServices : SpecialConfigurationDialog::TemplateId;
+    const int id = capi20() ? SpecialConfigurationDialog::TemplateWithoutServices
+                            : SpecialConfigurationDialog::TemplateId;
     if (m_window.runDialog(id, dialog) != DialogHost::Ok)
         return false;
     save();
@@ -193,8 +196,8 @@ void OptionDialogs::noteOptions()
     save();
     const bool forwarding = m_settings.NoteForwarding == 0;
     if (forwarding && m_core.startNotes() == false)
-        m_window.messageBox(text(NoteLibraryFailedTextId), text(MessageCaptionId), platform::MessageIcon::Exclamation,
-            platform::MessageButtons::Ok);
+        m_window.messageBox(text(NoteLibraryFailedTextId), text(MessageCaptionId),
+            platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
     m_view.setMenuItemEnabled(command::NoteReporting, forwarding);
     m_view.setMenuItemChecked(command::NoteReporting, forwarding && m_settings.NoteOption != 0);
 }
@@ -205,7 +208,8 @@ void OptionDialogs::noteReporting()
         return;
     m_settings.NoteOption = m_settings.NoteOption != 0 ? 0 : 1;
     m_view.setMenuItemChecked(command::NoteReporting, m_settings.NoteOption != 0);
-    m_view.setStatusText(MainWindowView::StatusText, m_settings.NoteOption != 0 ? ReportingOnText : ReportingOffText);
+    m_view.setStatusText(
+        MainWindowView::StatusText, m_settings.NoteOption != 0 ? ReportingOnText : ReportingOffText);
     save();
 }
 

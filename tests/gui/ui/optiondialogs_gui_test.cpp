@@ -74,7 +74,10 @@ void settle(std::chrono::milliseconds time = 100ms)
 }
 
 struct NoChooser final : dialogs::ListStyleChooser {
-    std::optional<callerdata::LogFont> chooseFont(const callerdata::LogFont&) override { return std::nullopt; }
+    std::optional<callerdata::LogFont> chooseFont(const callerdata::LogFont&) override
+    {
+        return std::nullopt;
+    }
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
 };
 
@@ -108,7 +111,8 @@ protected:
 
     // The dialog `id` realised with `procedure`: checked, pictured, then used by `use` (which may
     // press OK or Cancel) and closed.
-    void realise(int id, dialogs::DialogProcedure& procedure, const std::function<void(ui::QtDialogHost&)>& use)
+    void realise(
+        int id, dialogs::DialogProcedure& procedure, const std::function<void(ui::QtDialogHost&)>& use)
     {
         SCOPED_TRACE(id);
         const reslib::DialogTemplate* dialog = resources->dialog(id);
@@ -128,14 +132,17 @@ protected:
         // Every text can be read in full: check boxes and buttons are wide enough for theirs, and
         // labels (which wrap) high enough.
         for (QWidget* child : host.findChildren<QWidget*>()) {
-            if (auto* button = qobject_cast<QAbstractButton*>(child))
+            if (auto* button = qobject_cast<QAbstractButton*>(child)) {
                 EXPECT_LE(button->sizeHint().width(), button->width()) << ui::toWindows1252(button->text());
-            else if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty())
-                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << ui::toWindows1252(label->text());
+            } else if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                    << ui::toWindows1252(label->text());
+            }
         }
         const std::filesystem::path folder = std::filesystem::path(TARVOLIN_BUILD_DIR) / "dialog-screenshots";
         std::filesystem::create_directories(folder);
-        const std::filesystem::path picture = folder / (std::to_string(id) + "-" + GetParam().suffix + ".png");
+        const std::filesystem::path picture
+            = folder / (std::to_string(id) + "-" + GetParam().suffix + ".png");
         EXPECT_TRUE(host.grab().save(QString::fromStdString(picture.string())));
         use(host);
         host.close();
@@ -156,8 +163,9 @@ protected:
 
 TEST_P(OptionDialogsGui, GeneralOptionsShowTheSettingsAndTakeWhatIsTyped)
 {
-    for (const int id : { dialogs::GeneralOptionsDialog::TemplateId, dialogs::GeneralOptionsDialog::TemplateWithoutDigits }) {
-        dialogs::GeneralOptionsDialog dialog(*settings, { [] { }, [] { } });
+    for (const int id :
+        { dialogs::GeneralOptionsDialog::TemplateId, dialogs::GeneralOptionsDialog::TemplateWithoutDigits }) {
+        dialogs::GeneralOptionsDialog dialog(*settings, { [] {}, [] {} });
         realise(id, dialog, [&](ui::QtDialogHost& host) {
             using D = dialogs::GeneralOptionsDialog;
             auto* choices = widget<QComboBox>(host, D::ChoiceList);
@@ -183,11 +191,13 @@ TEST_P(OptionDialogsGui, OwnNumbersListTheTableInColumns)
         EXPECT_TRUE(list->font().fixedPitch() || QFontInfo(list->font()).fixedPitch());
     });
     for (const int id : { dialogs::OwnNumberDialog::TemplateId, dialogs::OwnNumberDialog::EazTemplateId }) {
-        dialogs::OwnNumberDialog editor(*static_cast<const callerdata::MsnEntry*>(settings->msnEntries().record(1)),
+        dialogs::OwnNumberDialog editor(
+            *static_cast<const callerdata::MsnEntry*>(settings->msnEntries().record(1)),
             id == dialogs::OwnNumberDialog::TemplateId ? dialogs::OwnNumberDialog::Kind::Msn
-                                                      : dialogs::OwnNumberDialog::Kind::Eaz);
+                                                       : dialogs::OwnNumberDialog::Kind::Eaz);
         realise(id, editor, [&](ui::QtDialogHost& host) {
-            EXPECT_EQ(widget<QLineEdit>(host, dialogs::OwnNumberDialog::NumberEdit)->text(), QStringLiteral("4711"));
+            EXPECT_EQ(widget<QLineEdit>(host, dialogs::OwnNumberDialog::NumberEdit)->text(),
+                QStringLiteral("4711"));
             // The reject period waits for its check box.
             EXPECT_FALSE(host.control(dialogs::OwnNumberDialog::FromEdit)->isEnabled());
             widget<QCheckBox>(host, dialogs::OwnNumberDialog::RejectBox)->click();
@@ -216,7 +226,7 @@ TEST_P(OptionDialogsGui, TheOtherOptionDialogsAreRealised)
         { dialogs::NoteOptionsDialog::TemplateId, &notes },
     };
     for (const auto& [id, procedure] : dialogs)
-        realise(id, *procedure, [](ui::QtDialogHost&) { });
+        realise(id, *procedure, [](ui::QtDialogHost&) {});
 
     // A few values as the widgets show them.
     realise(dialogs::DdeOptionsDialog::TemplateId, dde, [](ui::QtDialogHost& host) {
@@ -236,7 +246,8 @@ TEST_P(OptionDialogsGui, TheOtherOptionDialogsAreRealised)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OptionDialogsGui,
-    ::testing::Values(Language { reslib::Language::English, "en" }, Language { reslib::Language::German, "de" }),
-    [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.suffix); });
+    ::testing::Values(
+        Language { reslib::Language::English, "en" }, Language { reslib::Language::German, "de" }),
+    [](const ::testing::TestParamInfo<Language>& param) { return std::string(param.param.suffix); });
 
 } // namespace

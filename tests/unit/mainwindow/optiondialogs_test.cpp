@@ -50,8 +50,8 @@ protected:
     {
         optionDialogs.reset();
         window.reset();
-        core = std::make_unique<mainwindow::CallCore>(*settings, view, dir.path(), mainwindow::ListLayout::Large,
-            callerdata::AreaLookup::BuiltIn(), parts.parts());
+        core = std::make_unique<mainwindow::CallCore>(*settings, view, dir.path(),
+            mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn(), parts.parts());
         window = std::make_unique<mainwindow::MainWindow>(view, loop, *settings,
             mainwindow::MainWindow::Desktop { properties, activation, keys, led, &hotKey }, options,
             core->monitorFactory(), parts.parts());
@@ -97,8 +97,8 @@ const RoundTrip roundTrips[] = {
             h.click(dialogs::GeneralOptionsDialog::AskOnQuitBox);
         },
         [](const Settings& s) {
-            return s.LoadCallsByChoice == 0 && s.LoadCallsCount == 25 && base::fixedText(s.UnknownNameText) == "anonymous"
-                && s.AskOnQuit == 0;
+            return s.LoadCallsByChoice == 0 && s.LoadCallsCount == 25
+                && base::fixedText(s.UnknownNameText) == "anonymous" && s.AskOnQuit == 0;
         } },
     { "less general", command::LessGeneralOptions, dialogs::LessGeneralOptionsDialog::TemplateId,
         [](int, FakeDialogHost& h) {
@@ -107,7 +107,8 @@ const RoundTrip roundTrips[] = {
             h.click(dialogs::LessGeneralOptionsDialog::NoRightClickDialBox);
         },
         [](const Settings& s) {
-            return s.RejectUnidentified == 1 && base::fixedText(s.UnidentifiedRejectMessage) == "/msg/analogue.wav"
+            return s.RejectUnidentified == 1
+                && base::fixedText(s.UnidentifiedRejectMessage) == "/msg/analogue.wav"
                 && s.NoRightClickDial == 1;
         } },
     { "list options", command::ListFontOptions, dialogs::ListOptionsDialog::TemplateId,
@@ -185,19 +186,13 @@ const RoundTrip roundTrips[] = {
         },
         [](const Settings& s) { return base::fixedText(s.DialString) == "ATD$R" && s.DialDevice == 2; } },
     { "last digits", command::EazDigits, dialogs::EazMaskDialog::TemplateId,
-        [](int, FakeDialogHost& h) {
-            h.click(dialogs::EazMaskDialog::FirstCheckBox + 3);
-        },
+        [](int, FakeDialogHost& h) { h.click(dialogs::EazMaskDialog::FirstCheckBox + 3); },
         [](const Settings& s) { return s.EazMask == (1023 & ~(1 << 3)); } },
     { "zero padding", command::ZeroPadding, dialogs::NumberViewDialog::TemplateId,
-        [](int, FakeDialogHost& h) {
-            h.choose(dialogs::NumberViewDialog::PaddingList, 0);
-        },
+        [](int, FakeDialogHost& h) { h.choose(dialogs::NumberViewDialog::PaddingList, 0); },
         [](const Settings& s) { return s.ZeroPadding == -3; } },
     { "reject options", command::RejectOptions, dialogs::RejectOptionsDialog::TemplateId,
-        [](int, FakeDialogHost& h) {
-            h.click(dialogs::RejectOptionsDialog::ConfirmBox);
-        },
+        [](int, FakeDialogHost& h) { h.click(dialogs::RejectOptionsDialog::ConfirmBox); },
         [](const Settings& s) { return s.RejectConfirm == 0; } },
 };
 
@@ -258,7 +253,9 @@ TEST_F(OptionDialogsTest, ATextWithTheFieldSeparatorIsRefused)
     };
     const Case cases[] = {
         { "general", command::GeneralOptions,
-            [](FakeDialogHost& h) { h.setText(dialogs::GeneralOptionsDialog::UnknownNumberEdit, "no|number"); } },
+            [](FakeDialogHost& h) {
+                h.setText(dialogs::GeneralOptionsDialog::UnknownNumberEdit, "no|number");
+            } },
         { "less general", command::LessGeneralOptions,
             [](FakeDialogHost& h) {
                 h.click(dialogs::LessGeneralOptionsDialog::SuppressedBox);
@@ -346,7 +343,8 @@ TEST_F(OptionDialogsTest, TheCountOfOldCallsMustBeANumberOnlyWhenItIsChosen)
     EXPECT_EQ(settings->LoadCallsByChoice, 1);
 }
 
-TEST_F(OptionDialogsTest, SpecialThingsFromTheGeneralOptionsStartTheCapiSideAnewEvenWhenTheGeneralAreCancelled)
+TEST_F(
+    OptionDialogsTest, SpecialThingsFromTheGeneralOptionsStartTheCapiSideAnewEvenWhenTheGeneralAreCancelled)
 {
     start();
     driver.clearPuts();
@@ -452,7 +450,8 @@ TEST(OwnNumberDialogTest, ChecksTheFieldsInOrder)
         SCOPED_TRACE(c.name);
         services.messageBox.clear();
         OwnNumberDialog dialog(MsnEntry::Cleared(), c.kind);
-        const int id = c.kind == OwnNumberDialog::Kind::Msn ? OwnNumberDialog::TemplateId : OwnNumberDialog::EazTemplateId;
+        const int id = c.kind == OwnNumberDialog::Kind::Msn ? OwnNumberDialog::TemplateId
+                                                            : OwnNumberDialog::EazTemplateId;
         FakeDialogHost host(*monitortest::englishResources().dialog(id), dialog);
         host.setText(OwnNumberDialog::NumberEdit, c.number);
         host.setText(OwnNumberDialog::ServiceEdit, c.service);
