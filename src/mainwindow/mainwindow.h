@@ -193,6 +193,8 @@ public:
     // Shows the list in the font the settings name, and the status line built anew when
     // `statusLineChanged` (which clears its texts).
     void applyListSettings(bool statusLineChanged);
+    // Grabs Ctrl+F12 on the whole desktop, or lets it go, as the settings say.
+    void applyRejectHotKey();
 
     // --- state ---
 
@@ -236,6 +238,8 @@ private:
     void stopLedFlasher();
     void setTrayIcon(int icon);
     void removeKeyboardHook();
+    void registerRejectHotKey();
+    void unregisterRejectHotKey();
     void withdrawWindow();
     void storePosition();
     void requestQuit(QuitRequest request);

@@ -107,6 +107,7 @@ void OptionDialogs::general()
                 call.setDisplayNumber(unknown);
         }
         m_view.setAlwaysOnTop(m_settings.AlwaysOnTop != 0);
+        m_window.applyRejectHotKey();
         save();
         m_window.post(command::RebuildList);
     }

@@ -602,4 +602,37 @@ TEST_F(OptionDialogsTest, F9SwitchesTheReportingToTheNoteProgramWhileForwardingI
     EXPECT_EQ(settings->NoteOption, 1);
 }
 
+// Ctrl+F12 on the whole desktop follows the reject keys' setting at once, from either dialog
+// that has it.
+TEST_F(OptionDialogsTest, TheGlobalRejectKeyFollowsTheSettingAtOnce)
+{
+    settings->RejectHotkey = 0;
+    start();
+    ASSERT_FALSE(hotKey.isRegistered(command::RejectHotKeyId));
+    const struct {
+        int command;
+        int box;
+    } dialogsWithTheKey[] = {
+        { command::GeneralOptions, dialogs::GeneralOptionsDialog::RejectKeysBox },
+        { command::RejectOptions, dialogs::RejectOptionsDialog::HotkeyBox },
+    };
+    for (const auto& [id, box] : dialogsWithTheKey) {
+        SCOPED_TRACE(id);
+        view.dialogScript = [box](int, FakeDialogHost& host) {
+            host.click(box);
+            host.click(DialogHost::Ok);
+        };
+        window->command(id);
+        EXPECT_TRUE(hotKey.isRegistered(command::RejectHotKeyId));
+        window->ring().ringing = true;
+        window->ring().keyRejectFired = false;
+        hotKey.press(platform::Modifiers::Control, platform::Key::F12);
+        ASSERT_FALSE(window->postedCommands().empty());
+        EXPECT_EQ(window->postedCommands().back().id, command::Reject);
+        window->ring().ringing = false;
+        window->command(id);
+        EXPECT_FALSE(hotKey.isRegistered(command::RejectHotKeyId));
+    }
+}
+
 } // namespace
