@@ -227,8 +227,8 @@ int Program::run()
         const auto serveDde = [&]() -> std::unique_ptr<platform::SdBusDdeService> {
             if (!bus)
                 return nullptr;
-            return platform::SdBusDdeService::create(
-                *bus, base::fixedText(settings->DdeServiceName), base::fixedText(settings->DdeTopicName), ddeServer);
+            return platform::SdBusDdeService::create(*bus, base::fixedText(settings->DdeServiceName),
+                base::fixedText(settings->DdeTopicName), ddeServer);
         };
         std::unique_ptr<platform::SdBusDdeService> ddeService = serveDde();
         ddeServer.setService(ddeService.get());
