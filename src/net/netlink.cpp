@@ -530,12 +530,9 @@ void NetLink::callFromServer(const NetPacket& packet)
 
     callerdata::CallerDirectory& directory = m_settings.directory();
     if (image.entry) {
-        // The caller gets the server's name here too, and the server's entry with its notes
-        // and reject choice; the record refers to the entry it has in this directory.
-        directory.AssignFromCall({ call.callerNumber(), call.callerName(), static_cast<std::int16_t>(call.Service),
-                                     static_cast<std::int16_t>(call.AddService),
-                                     static_cast<std::int16_t>(call.AutoReject), call.CallTime },
-            callerdata::CallerDirectory::CallOrigin::Network);
+        // The server's entry for the caller, with its name, notes and reject choice, takes the
+        // place of ours (the same number and services); the record refers to it here. A
+        // pattern entry of the server stays a pattern, so the caller is found as there.
         directory.AddOrReplace(*image.entry);
         call.linkDirectoryEntry(directory.FindCaller(call.callerNumber(), call.Service, call.AddService,
             callerdata::CallerDirectory::Wildcards::Included));
