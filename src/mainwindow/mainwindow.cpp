@@ -311,6 +311,12 @@ void MainWindow::startCapiSide()
     }
 }
 
+net::NetworkRole MainWindow::restartNetwork()
+{
+    startCapiSide();
+    return m_networkRole;
+}
+
 bool MainWindow::CreateMonitor()
 {
     const bool created = m_control.CreateMonitor();
@@ -540,7 +546,9 @@ void MainWindow::OnTimer()
         m_windowTicks = 0;
         ++m_minutes;
         m_settings.Save(callerdata::Settings::AlsoDirectory::Yes);
-        if (m_networkRole == net::NetworkRole::Server)
+        // The server's daily check, and a client's registration that keeps it known to the
+        // server (the 30-tick calls come only while a reply is missing).
+        if (m_networkRole != net::NetworkRole::None)
             m_parts.network.minute();
     }
     // 7. Beeps.

@@ -190,6 +190,9 @@ public:
     int runDialog(int id, dialogs::DialogProcedure& procedure);
     // The dialling settings (command 169), written at once when confirmed; true then.
     bool editDialSettings();
+    // Starts the network anew with its settings and makes the start-up's choice between the
+    // CAPI side and the client role again; the role the network took up.
+    net::NetworkRole restartNetwork();
 
     // --- state ---
 
