@@ -485,8 +485,11 @@ void MainWindow::ResKlingel()
             monitor->link().ConnectResp(capi::CAPILink::kIgnore);
         if (m_settings.InitAfterEveryCall)
             post(command::RecreateMonitor);
-        m_parts.network.resetRinging();
     }
+    // The clients ring as long as the server does, also for a call whose caller has already
+    // given up.
+    if (m_ring.ringing)
+        m_parts.network.resetRinging();
     m_ring.ringing = false;
 }
 
