@@ -5,7 +5,9 @@
 
 #include "callerdata/arealookup.h"
 #include "callerdata/callerdirectory.h"
+#include "base/textformat.h"
 #include "callerdata/callerentry.h"
+#include "dialogs/networkdialog.h"
 #include "gui/mainwindow/guifixture.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/windownethost.h"
@@ -19,6 +21,7 @@
 #include "net/nettrace.h"
 #include "platform/desktopservices.h"
 #include "platform/linux/posixdatagramnetwork.h"
+#include "reslib/resourcelibrary.h"
 
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -334,6 +337,42 @@ TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
     EXPECT_FALSE(link->connectionLost());
     server->terminate();
     EXPECT_EQ(server->wait(20s), 0);
+}
+
+// Dialog 1200 as the user sees it, in both languages, with this machine's own address.
+TEST_F(NetworkProgram, TheNetworkDialogShowsTheOwnAddressInBothLanguages)
+{
+    const std::filesystem::path shots = std::filesystem::path(TARVOLIN_BUILD_DIR) / "dialog-screenshots";
+    std::filesystem::create_directories(shots);
+    const platform::DatagramNetwork::OwnAddress own = datagrams.ownAddress();
+    for (const auto language : { reslib::Language::English, reslib::Language::German }) {
+        const auto library = reslib::ResourceLibrary::load(language, TARVOLIN_BIN_DIR).library;
+        ASSERT_NE(library, nullptr);
+        platform::services().strings = library.get();
+        view->setResources(library.get());
+        dialogs::NetworkDialog::Choice choice;
+        choice.client = true;
+        choice.port = "1328";
+        choice.serverAddress = "192.168.1.10";
+        dialogs::NetworkDialog dialog(choice, own, [](const dialogs::NetworkDialog::Choice&) { return true; });
+        const auto dialogHost = view->openDialog(dialogs::NetworkDialog::TemplateId, dialog);
+        ASSERT_NE(dialogHost, nullptr);
+        runFor(300ms);
+        const std::string shown = dialogHost->text(dialogs::NetworkDialog::OwnAddressText);
+        if (own.error == 0)
+            EXPECT_EQ(shown, base::formatText(library->text(4505), { own.address + "  (" + own.hostName + ")" }));
+        else
+            EXPECT_FALSE(messageBox.shown().empty()) << "no own address, and no word about it";
+        EXPECT_EQ(dialogHost->text(dialogs::NetworkDialog::ServerAddressEdit), "192.168.1.10");
+        const auto* widget = dynamic_cast<QWidget*>(dialogHost.get());
+        ASSERT_NE(widget, nullptr);
+        const char* suffix = language == reslib::Language::English ? "en" : "de";
+        EXPECT_TRUE(const_cast<QWidget*>(widget)->grab().save(
+            QString::fromStdString((shots / ("1200-" + std::string(suffix) + ".png")).string())));
+        dialogHost->end(dialogs::DialogHost::Cancel);
+        view->setResources(GuiEnvironment::english.get());
+        platform::services().strings = GuiEnvironment::english.get();
+    }
 }
 
 } // namespace
