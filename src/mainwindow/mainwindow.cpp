@@ -940,7 +940,11 @@ void MainWindow::command(const Command& posted)
         editZeroPadding();
         break;
     case command::DialingParameters:
-        editDialSettings();
+        // A client's server dials with its own parameters.
+        if (m_networkRole == net::NetworkRole::Client && m_settings.NetDialLocal == 0)
+            messageBox(text(2132), text(100), platform::MessageIcon::Information, platform::MessageButtons::Ok);
+        else
+            editDialSettings();
         break;
     case command::WaitForAnnouncement:
         waitForAnnouncement();

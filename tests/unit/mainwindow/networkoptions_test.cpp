@@ -117,6 +117,26 @@ TEST_F(NetworkOptionsCommand, AClientChoiceIsStoredAndTheNetworkRestartsAsClient
     EXPECT_EQ(restarted.NetClearAtMidnight, 0);
 }
 
+TEST_F(NetworkOptionsCommand, AClientWithoutLocalDiallingHasNoDiallingParameters)
+{
+    int dialogs = 0;
+    view.dialogScript = [&](int, FakeDialogHost& host) {
+        ++dialogs;
+        host.click(dialogs::DialogHost::Cancel);
+    };
+    base::setFixedText(settings->NetPort, "1328");
+    base::setFixedText(settings->NetServerAddress, "192.168.1.10");
+    settings->NetClient = 1;
+    ASSERT_EQ(window->restartNetwork(), net::NetworkRole::Client);
+    window->command(command::DialingParameters);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(services.messageBox.shown().back().text, "#2132");
+    // Dialling locally, the client has its own.
+    settings->NetDialLocal = 1;
+    window->command(command::DialingParameters);
+    EXPECT_EQ(dialogs, 1);
+}
+
 TEST_F(NetworkOptionsCommand, APortTheNetworkCannotUseIsTakenBackAndTheDialogStaysOpen)
 {
     datagrams.failure = platform::DatagramNetwork::Failure::Bind;
