@@ -13,6 +13,7 @@
 #include "dialout/routeddialout.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
+#include "mainwindow/directorycommands.h"
 #include "mainwindow/endofsessionmessagebox.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/programstart.h"
@@ -223,6 +224,9 @@ int Program::run()
         dialHost.attach(&window);
         view.attach(&window);
         cdWindow.attach(&window);
+        // The caller directory window and the action list, with the dialogs they open.
+        mainwindow::DirectoryCommands directoryCommands(window, view, *settings, callerdata::AreaLookup::BuiltIn(),
+            callActions, parts.network, { !commandLine.noLarge, screenArea.width() >= 1000 });
         window.setCommandHandler(
             command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
         mainwindow::WindowNetHost netHost(view, core);
