@@ -55,8 +55,8 @@ void NetworkDialog::init(DialogHost& host)
         host.setText(OwnAddressText, base::formatText(text(OwnAddressId), { own }));
     } else {
         host.setText(OwnAddressText, own);
-        platform::services().messageBox->show(text(NoOwnAddressFirstId) + text(NoOwnAddressFirstId + 1)
-                + text(NoOwnAddressFirstId + 2),
+        platform::services().messageBox->show(
+            text(NoOwnAddressFirstId) + text(NoOwnAddressFirstId + 1) + text(NoOwnAddressFirstId + 2),
             text(ErrorCaptionId), platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
     }
 }
@@ -64,7 +64,8 @@ void NetworkDialog::init(DialogHost& host)
 void NetworkDialog::showRole(DialogHost& host, bool client)
 {
     host.setEnabled(ClearAtMidnightBox, !client);
-    for (const int control : { ServerAddressLabel, ServerAddressEdit, PreloadBox, EntriesToServerBox, DialLocallyBox })
+    for (const int control :
+        { ServerAddressLabel, ServerAddressEdit, PreloadBox, EntriesToServerBox, DialLocallyBox })
         host.setEnabled(control, client);
 }
 

@@ -16,7 +16,8 @@ class MainWindow;
 // anew with what was confirmed.
 class NetworkOptions {
 public:
-    NetworkOptions(MainWindow& window, callerdata::Settings& settings, const platform::DatagramNetwork& network)
+    NetworkOptions(
+        MainWindow& window, callerdata::Settings& settings, const platform::DatagramNetwork& network)
         : m_window(window)
         , m_settings(settings)
         , m_network(network)

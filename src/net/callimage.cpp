@@ -12,8 +12,7 @@ namespace {
 constexpr std::size_t DirectoryEntryField = 118;
 constexpr std::size_t CallFlagsField = 126;
 
-template <typename Record>
-std::span<const std::uint8_t> recordBytes(const Record& record)
+template <typename Record> std::span<const std::uint8_t> recordBytes(const Record& record)
 {
     return { reinterpret_cast<const std::uint8_t*>(&record), sizeof record };
 }
@@ -50,8 +49,8 @@ CallImage CallImage::read(const NetPacket& packet)
     copy(0, packet.bytes(RecordOffset, callerdata::CallRecord::Size));
     copy(CallFlagsField, packet.bytes(CallFlagsOffset, 4));
     copy(RecordTailStart, packet.bytes(RecordTailOffset, RecordTailLength));
-    // The directory reference and the four bytes after it (zero in a record) belong to the sender's directory; the
-    // receiver links its own entry, if any.
+    // The directory reference and the four bytes after it (zero in a record) belong to the sender's
+    // directory; the receiver links its own entry, if any.
     std::fill_n(call.begin() + DirectoryEntryField, 8, std::byte {});
     image.record = callerdata::CallRecord::FromBytes(call);
 

@@ -16,8 +16,8 @@ ClientTable::Client& ClientTable::registerClient(const platform::Ipv4Endpoint& f
 
 ClientTable::Client* ClientTable::find(std::uint32_t address)
 {
-    const auto found = std::find_if(
-        m_clients.begin(), m_clients.end(), [address](const Client& c) { return c.endpoint.address == address; });
+    const auto found = std::find_if(m_clients.begin(), m_clients.end(),
+        [address](const Client& c) { return c.endpoint.address == address; });
     return found != m_clients.end() ? &*found : nullptr;
 }
 

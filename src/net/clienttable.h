@@ -33,7 +33,10 @@ public:
     std::size_t count() const { return m_clients.size(); }
     Client& at(std::size_t index) { return m_clients[index]; }
     const Client& at(std::size_t index) const { return m_clients[index]; }
-    void removeAt(std::size_t index) { m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(index)); }
+    void removeAt(std::size_t index)
+    {
+        m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     void clear() { m_clients.clear(); }
 
 private:

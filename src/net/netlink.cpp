@@ -16,8 +16,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 namespace net {
 
@@ -33,7 +33,8 @@ std::optional<std::uint16_t> portNumber(std::string_view text)
         text.remove_suffix(1);
     unsigned value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 || value > 0xFFFF)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0
+        || value > 0xFFFF)
         return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
@@ -74,8 +75,8 @@ const MessageRule* ruleFor(char tag)
 
 } // namespace
 
-NetLink::NetLink(callerdata::Settings& settings, platform::DatagramNetwork& network, platform::EventLoop& loop,
-    const platform::Clock& clock, NetTrace& trace)
+NetLink::NetLink(callerdata::Settings& settings, platform::DatagramNetwork& network,
+    platform::EventLoop& loop, const platform::Clock& clock, NetTrace& trace)
     : m_settings(settings)
     , m_network(network)
     , m_loop(loop)
@@ -272,7 +273,8 @@ void NetLink::SendToClients(const NetPacket& packet)
             m_clients.removeAt(i);
             continue;
         }
-        send(packet, m_clients.at(i).endpoint, base::formatText("SendToClients(x=%d)", { static_cast<std::int64_t>(i) }));
+        send(packet, m_clients.at(i).endpoint,
+            base::formatText("SendToClients(x=%d)", { static_cast<std::int64_t>(i) }));
         ++i;
     }
 }
@@ -370,7 +372,8 @@ void NetLink::receive()
     } leave { *this };
 
     if (m_role == NetworkRole::Server ? !fromAllowedSender(received->from) : !(received->from == m_server)) {
-        trace(base::formatText("dropped %s:%d", { formatIpv4(received->from.address), static_cast<std::int64_t>(received->from.port) }));
+        trace(base::formatText("dropped %s:%d",
+            { formatIpv4(received->from.address), static_cast<std::int64_t>(received->from.port) }));
         return;
     }
     const auto packet = NetPacket::received(std::span(buffer).first(received->length), m_scrambler);
@@ -523,10 +526,12 @@ void NetLink::callFromServer(const NetPacket& packet)
     markPresent();
     CallImage image = CallImage::read(packet);
     callerdata::CallRecord& call = image.record;
-    call.CallTime = static_cast<std::uint32_t>(static_cast<std::int64_t>(call.CallTime) + m_clockOffset * 3600);
-    trace(base::formatText(text(4525), { std::int64_t { packet.tag() }, static_cast<std::int64_t>(m_server.address), call.calledNumber(),
-                                             call.callerNumber(), static_cast<std::int64_t>(call.CallTime),
-                                             static_cast<std::int64_t>(call.CallTime), std::string_view() }));
+    call.CallTime
+        = static_cast<std::uint32_t>(static_cast<std::int64_t>(call.CallTime) + m_clockOffset * 3600);
+    trace(base::formatText(text(4525),
+        { std::int64_t { packet.tag() }, static_cast<std::int64_t>(m_server.address), call.calledNumber(),
+            call.callerNumber(), static_cast<std::int64_t>(call.CallTime),
+            static_cast<std::int64_t>(call.CallTime), std::string_view() }));
 
     callerdata::CallerDirectory& directory = m_settings.directory();
     if (image.entry) {
@@ -628,9 +633,10 @@ void NetLink::showState()
     if (m_connectedSince) {
         const std::tm t = m_clock.localTime(*m_connectedSince);
         char since[64];
-        std::snprintf(since, sizeof since, "%02d.%02d.%04d %02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900,
-            t.tm_hour, t.tm_min);
-        m_host->showConnectionState(base::formatText(text(ConnectedSinceId), { server, std::string_view(since) }));
+        std::snprintf(since, sizeof since, "%02d.%02d.%04d %02d:%02d", t.tm_mday, t.tm_mon + 1,
+            t.tm_year + 1900, t.tm_hour, t.tm_min);
+        m_host->showConnectionState(
+            base::formatText(text(ConnectedSinceId), { server, std::string_view(since) }));
     } else {
         m_host->showConnectionState(base::formatText(text(NotConnectedId), { server }));
     }

@@ -14,7 +14,8 @@ NetPacket::NetPacket(char tag, std::uint32_t flags, std::size_t length)
     setLength(length);
 }
 
-std::optional<NetPacket> NetPacket::received(std::span<const std::uint8_t> datagram, const NetScrambler& scrambler)
+std::optional<NetPacket> NetPacket::received(
+    std::span<const std::uint8_t> datagram, const NetScrambler& scrambler)
 {
     if (datagram.size() < HeaderLength)
         return std::nullopt;
@@ -32,7 +33,8 @@ std::uint32_t NetPacket::u32(std::size_t offset) const
     if (offset > MaxLength - 4)
         return 0;
     return static_cast<std::uint32_t>(m_bytes[offset]) | static_cast<std::uint32_t>(m_bytes[offset + 1]) << 8
-        | static_cast<std::uint32_t>(m_bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(m_bytes[offset + 3]) << 24;
+        | static_cast<std::uint32_t>(m_bytes[offset + 2]) << 16
+        | static_cast<std::uint32_t>(m_bytes[offset + 3]) << 24;
 }
 
 std::uint16_t NetPacket::u16(std::size_t offset) const

@@ -38,7 +38,8 @@ public:
 
     // A received datagram: descrambled, and checked for at least a header and the magic. None
     // for anything else.
-    static std::optional<NetPacket> received(std::span<const std::uint8_t> datagram, const NetScrambler& scrambler);
+    static std::optional<NetPacket> received(
+        std::span<const std::uint8_t> datagram, const NetScrambler& scrambler);
 
     char tag() const { return static_cast<char>(m_bytes[TagOffset]); }
     std::uint32_t flags() const { return u32(FlagsOffset); }

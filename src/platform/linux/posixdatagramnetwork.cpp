@@ -39,12 +39,14 @@ std::vector<Ipv4Network> PosixDatagramNetwork::localNetworks() const
     if (getifaddrs(&list) != 0)
         return networks;
     for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0)
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET
+            || (entry->ifa_flags & IFF_UP) == 0)
             continue;
         const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
         int prefix = 32;
         if (entry->ifa_netmask != nullptr)
-            prefix = std::popcount(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr));
+            prefix = std::popcount(
+                ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr));
         networks.push_back({ ntohl(address->sin_addr.s_addr), prefix });
     }
     freeifaddrs(list);

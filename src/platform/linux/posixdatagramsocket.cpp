@@ -35,7 +35,8 @@ std::optional<DatagramSocket::Received> PosixDatagramSocket::receive(std::span<s
         = ::recvfrom(m_fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (length < 0 || from.sin_family != AF_INET)
         return std::nullopt;
-    return Received { static_cast<std::size_t>(length), { ntohl(from.sin_addr.s_addr), ntohs(from.sin_port) } };
+    return Received { static_cast<std::size_t>(length),
+        { ntohl(from.sin_addr.s_addr), ntohs(from.sin_port) } };
 }
 
 } // namespace platform

@@ -65,14 +65,16 @@ void FanOut(benchmark::State& state)
 
     // The clients register as a client copy does.
     std::vector<std::unique_ptr<platform::DatagramSocket>> clients;
-    const auto registration = net::NetPacket('0', 0, net::NetLink::RegistrationLength).scrambled(net::NetScrambler());
+    const auto registration
+        = net::NetPacket('0', 0, net::NetLink::RegistrationLength).scrambled(net::NetScrambler());
     for (int i = 0; i < Clients; ++i) {
         auto opened = network.open({ 0x7F000002u + static_cast<std::uint32_t>(i), Port });
         if (!opened.socket) {
             state.SkipWithError("a client socket could not be bound");
             return;
         }
-        opened.socket->sendTo({ 0x7F000001, Port }, std::span(registration).first(net::NetLink::RegistrationLength));
+        opened.socket->sendTo(
+            { 0x7F000001, Port }, std::span(registration).first(net::NetLink::RegistrationLength));
         clients.push_back(std::move(opened.socket));
     }
     std::array<std::uint8_t, net::NetPacket::MaxLength> buffer {};
@@ -114,7 +116,8 @@ void FanOut(benchmark::State& state)
                 }
             }
         }
-        lastMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        lastMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(lastMs.begin(), lastMs.end());
     state.counters["last_client_median_ms"] = lastMs[lastMs.size() / 2];

@@ -88,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("the link did not start");
     if (!client) {
         // A client that registered and asked for the preload one entry at a time.
-        const auto wire = net::NetPacket('0', 9, net::NetLink::RegistrationLength).scrambled(net::NetScrambler());
-        network.inbox.push_back({ Client, { wire.begin(), wire.begin() + net::NetLink::RegistrationLength } });
+        const auto wire
+            = net::NetPacket('0', 9, net::NetLink::RegistrationLength).scrambled(net::NetScrambler());
+        network.inbox.push_back(
+            { Client, { wire.begin(), wire.begin() + net::NetLink::RegistrationLength } });
         link.receive();
     }
     network.sent.clear();

@@ -3,9 +3,9 @@
 // it, and look at its window) and tarvol32 as a second client on 127.0.0.3, each copy in a
 // program directory of its own. Everything goes over real UDP sockets on loopback.
 
+#include "base/textformat.h"
 #include "callerdata/arealookup.h"
 #include "callerdata/callerdirectory.h"
-#include "base/textformat.h"
 #include "callerdata/callerentry.h"
 #include "dialogs/networkdialog.h"
 #include "gui/mainwindow/guifixture.h"
@@ -104,17 +104,19 @@ std::string callStatus(unsigned id)
 
 unsigned placeCall(const std::string& from, int seconds)
 {
-    return static_cast<unsigned>(std::strtoul(exchangeCommand({ "call", "--from", from, "--to", "5551", "--cip",
-                                                                  "16", "--ring-seconds", std::to_string(seconds) })
-                                                  .value_or("0")
-                                                  .c_str(),
-        nullptr, 10));
+    return static_cast<unsigned>(
+        std::strtoul(exchangeCommand({ "call", "--from", from, "--to", "5551", "--cip", "16",
+                                         "--ring-seconds", std::to_string(seconds) })
+                         .value_or("0")
+                         .c_str(),
+            nullptr, 10));
 }
 
 monitor::CallList savedCalls(const std::filesystem::path& data)
 {
     monitor::CallList calls;
-    monitor::CallListFile::Load(data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls);
+    monitor::CallListFile::Load(
+        data / "Tarvolin.lis", monitor::CallListFile::Selection::LastCalls(10), calls);
     return calls;
 }
 
@@ -173,10 +175,12 @@ protected:
     // program wires them.
     void createClient()
     {
-        settings = std::make_unique<callerdata::Settings>(copyDirectory("client-a", "127.0.0.2", true), screen);
-        trace = std::make_unique<net::NetTrace>(settings->directory().directory(), net::NetTrace::Mode::On,
-            *platform::services().clock);
-        link = std::make_unique<net::NetLink>(*settings, datagrams, loop, *platform::services().clock, *trace);
+        settings
+            = std::make_unique<callerdata::Settings>(copyDirectory("client-a", "127.0.0.2", true), screen);
+        trace = std::make_unique<net::NetTrace>(
+            settings->directory().directory(), net::NetTrace::Mode::On, *platform::services().clock);
+        link
+            = std::make_unique<net::NetLink>(*settings, datagrams, loop, *platform::services().clock, *trace);
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
         const mainwindow::Subsystems parts { none.actions, none.notifier, none.dialOut, *link, none.cdLookup,
             none.launcher };
@@ -228,7 +232,12 @@ TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
     ASSERT_EQ(window->networkRole(), net::NetworkRole::Client);
     ASSERT_TRUE(runUntil([&] { return trayTip().find("connected since") != std::string::npos; }, 10s))
         << trayTip();
-    EXPECT_TRUE(runUntil([&] { return readFile(settings->directory().directory() / "ISDNNet.txt").find("'3'>") != std::string::npos; }, 5s));
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return readFile(settings->directory().directory() / "ISDNNet.txt").find("'3'>")
+                != std::string::npos;
+        },
+        5s));
     EXPECT_EQ(window->callList().count(), 0u);
 
     // A call at the server reaches the client with the name of the server's directory, and
@@ -241,20 +250,24 @@ TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
     EXPECT_TRUE(link->callPending());
     EXPECT_TRUE(runUntil([&] { return !link->callPending() && !window->ring().ringing; }, 15s))
         << "the server's end of ringing did not reach the client";
-    ASSERT_TRUE(runUntil([&] { return callStatus(first).find("\"state\":\"ended\"") != std::string::npos; }, 10s));
+    ASSERT_TRUE(
+        runUntil([&] { return callStatus(first).find("\"state\":\"ended\"") != std::string::npos; }, 10s));
 
     // A second caller, named by the place of the number; the client rejects it at the server.
     const unsigned second = placeCall("201123456", 30);
     ASSERT_NE(second, 0u);
     ASSERT_TRUE(runUntil([&] { return clientLists("0201123456", 2); }, 10s))
-        << window->callList().count() << "\n" << readFile(serverData / "ISDNNet.txt") << "\n"
-        << readFile(settings->directory().directory() / "ISDNNet.txt") << exchangeCommand({ "status" }).value_or("");
+        << window->callList().count() << "\n"
+        << readFile(serverData / "ISDNNet.txt") << "\n"
+        << readFile(settings->directory().directory() / "ISDNNet.txt")
+        << exchangeCommand({ "status" }).value_or("");
     EXPECT_EQ(window->callList().last().callerName(), "<Essen>");
     const std::filesystem::path shots = std::filesystem::path(TARVOLIN_BUILD_DIR) / "dialog-screenshots";
     std::filesystem::create_directories(shots);
     view->grab().save(QString::fromStdString((shots / "network-client-en.png").string()));
     window->command(command::Reject);
-    EXPECT_TRUE(runUntil([&] { return callStatus(second).find("\"state\":\"ended\"") != std::string::npos; }, 10s))
+    EXPECT_TRUE(
+        runUntil([&] { return callStatus(second).find("\"state\":\"ended\"") != std::string::npos; }, 10s))
         << callStatus(second);
     EXPECT_NE(callStatus(second).find("\"cause\":\"0x80\""), std::string::npos) << callStatus(second);
 
@@ -274,7 +287,8 @@ TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
     {
         Intruder outsider("127.0.0.4", 0);
         ASSERT_TRUE(outsider.bound);
-        outsider.send(net::NetPacket('0', 9, net::NetLink::RegistrationLength), "127.0.0.1", static_cast<uint16_t>(std::stoi(port)));
+        outsider.send(net::NetPacket('0', 9, net::NetLink::RegistrationLength), "127.0.0.1",
+            static_cast<uint16_t>(std::stoi(port)));
         Intruder wrongPort("127.0.0.1", 0);
         ASSERT_TRUE(wrongPort.bound);
         net::NetPacket fake('1', 0, net::NetPacket::MaxLength);
@@ -292,7 +306,8 @@ TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
     // Client B starts later and preloads the server's list.
     const auto clientB = copyDirectory("client-b", "127.0.0.3", true);
     auto late = start({ "service", "debug" }, clientB);
-    EXPECT_TRUE(runUntil([&] { return readFile(clientB / "ISDNNet.txt").find("0201123456") != std::string::npos; }, 15s))
+    EXPECT_TRUE(runUntil(
+        [&] { return readFile(clientB / "ISDNNet.txt").find("0201123456") != std::string::npos; }, 15s))
         << readFile(clientB / "ISDNNet.txt");
     late->terminate();
     EXPECT_EQ(late->wait(20s), 0);
@@ -307,7 +322,8 @@ TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
     EXPECT_EQ(server->wait(20s), 0);
     {
         callerdata::CallerDirectory directory(serverData);
-        const auto* entry = directory.FindCaller("0201123456", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
+        const auto* entry
+            = directory.FindCaller("0201123456", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
         ASSERT_NE(entry, nullptr) << "the named entry did not reach the server's Tarvol01.nam";
         EXPECT_EQ(entry->name(), "Stadtwerke Essen");
     }
@@ -333,7 +349,8 @@ TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
     link->tick();
     EXPECT_TRUE(runUntil([&] { return window->callList().count() == 2 && lostLines() == 0; }, 10s))
         << window->callList().count() << " calls, " << lostLines() << " lost lines\n"
-        << readFile(settings->directory().directory() / "ISDNNet.txt") << readFile(serverData / "ISDNNet.txt");
+        << readFile(settings->directory().directory() / "ISDNNet.txt")
+        << readFile(serverData / "ISDNNet.txt");
     EXPECT_FALSE(link->connectionLost());
     server->terminate();
     EXPECT_EQ(server->wait(20s), 0);
@@ -354,13 +371,15 @@ TEST_F(NetworkProgram, TheNetworkDialogShowsTheOwnAddressInBothLanguages)
         choice.client = true;
         choice.port = "1328";
         choice.serverAddress = "192.168.1.10";
-        dialogs::NetworkDialog dialog(choice, own, [](const dialogs::NetworkDialog::Choice&) { return true; });
+        dialogs::NetworkDialog dialog(
+            choice, own, [](const dialogs::NetworkDialog::Choice&) { return true; });
         const auto dialogHost = view->openDialog(dialogs::NetworkDialog::TemplateId, dialog);
         ASSERT_NE(dialogHost, nullptr);
         runFor(300ms);
         const std::string shown = dialogHost->text(dialogs::NetworkDialog::OwnAddressText);
         if (own.error == 0)
-            EXPECT_EQ(shown, base::formatText(library->text(4505), { own.address + "  (" + own.hostName + ")" }));
+            EXPECT_EQ(
+                shown, base::formatText(library->text(4505), { own.address + "  (" + own.hostName + ")" }));
         else
             EXPECT_FALSE(messageBox.shown().empty()) << "no own address, and no word about it";
         EXPECT_EQ(dialogHost->text(dialogs::NetworkDialog::ServerAddressEdit), "192.168.1.10");

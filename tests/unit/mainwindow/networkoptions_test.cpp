@@ -29,8 +29,8 @@ protected:
         const mainwindow::Subsystems none = mainwindow::Subsystems::none();
         const mainwindow::Subsystems parts { none.actions, none.notifier, none.dialOut, link, none.cdLookup,
             none.launcher };
-        core = std::make_unique<mainwindow::CallCore>(*settings, view, dir.path(), mainwindow::ListLayout::Large,
-            callerdata::AreaLookup::BuiltIn(), parts);
+        core = std::make_unique<mainwindow::CallCore>(*settings, view, dir.path(),
+            mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn(), parts);
         netHost = std::make_unique<mainwindow::WindowNetHost>(view, *core);
         link.attach(netHost.get());
         create(testsupport::ListeningMonitor::factory(), parts);

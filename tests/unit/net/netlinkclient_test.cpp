@@ -1,8 +1,7 @@
-#include "unit/net/netlinkfixture.h"
-
 #include "callerdata/callerentry.h"
 #include "callerdata/msnentry.h"
 #include "net/callimage.h"
+#include "unit/net/netlinkfixture.h"
 
 namespace nettest {
 namespace {
@@ -87,7 +86,8 @@ TEST_F(ClientTest, ANewCallIsAnnouncedWithTheServersNamesAndEntries)
     EXPECT_EQ(host.announced[0].callerName(), "Hanse GmbH");
     EXPECT_TRUE(host.announced[0].hasDirectoryEntry());
     EXPECT_TRUE(link.callPending());
-    const auto* stored = settings.directory().FindCaller("0301234567", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
+    const auto* stored
+        = settings.directory().FindCaller("0301234567", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->notes(), "Lieferant");
     const auto* own = settings.FindMsnEntry("4711", 1);

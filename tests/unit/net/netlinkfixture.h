@@ -27,7 +27,8 @@ constexpr platform::Ipv4Endpoint Server { ServerAddress, Port };
 constexpr platform::Ipv4Endpoint Client { ClientAddress, Port };
 
 // A call as the server's list holds it.
-inline callerdata::CallRecord call(std::string_view number, std::string_view name, std::uint32_t time = 1000000)
+inline callerdata::CallRecord call(
+    std::string_view number, std::string_view name, std::uint32_t time = 1000000)
 {
     callerdata::CallRecord record = callerdata::CallRecord::Cleared();
     record.setCallerNumber(number);
@@ -69,7 +70,8 @@ protected:
         std::string_view key = net::NetScrambler::DefaultKey)
     {
         const auto wire = packet.scrambled(net::NetScrambler(key));
-        arrive(from, std::vector<std::uint8_t>(wire.begin(), wire.begin() + static_cast<long>(packet.length())));
+        arrive(
+            from, std::vector<std::uint8_t>(wire.begin(), wire.begin() + static_cast<long>(packet.length())));
     }
 
     struct Sent {

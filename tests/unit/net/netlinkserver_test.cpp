@@ -1,7 +1,6 @@
-#include "unit/net/netlinkfixture.h"
-
 #include "callerdata/callerentry.h"
 #include "net/ipv4text.h"
+#include "unit/net/netlinkfixture.h"
 
 #include <cstring>
 
@@ -143,7 +142,8 @@ TEST_F(ServerTest, RequestsOfAClientAreCarriedOut)
     std::memcpy(named.bytes(12, sizeof entry).data(), &entry, sizeof entry);
     arrive(Client, named);
     EXPECT_EQ(host.log.back(), "refresh");
-    const auto* stored = settings.directory().FindCaller("0301234567", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
+    const auto* stored
+        = settings.directory().FindCaller("0301234567", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->name(), "Hanse GmbH");
     // A marker name is not stored.

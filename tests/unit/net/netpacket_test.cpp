@@ -25,7 +25,8 @@ TEST(NetScrambler, KeystreamFollowsTheRuleWorkedOutByHand)
     // Default key "q7#R...": K[0] = 'q' (0x71) gives 0x71; K[0] becomes 0x71 + '7' = 0xA8,
     // i.e. -88, so byte 1 is (-88 & 0xFF) ^ '7' = 0xA8 ^ 0x37 = 0x9F, byte 2 is
     // (-176 & 0xFF) ^ '#' = 0x50 ^ 0x23 = 0x73, byte 3 (-264 & 0xFF) ^ 'R' = 0xF8 ^ 0x52 = 0xAA.
-    EXPECT_EQ(scrambledZeros(NetScrambler::DefaultKey, 4), (std::vector<std::uint8_t> { 0x71, 0x9F, 0x73, 0xAA }));
+    EXPECT_EQ(
+        scrambledZeros(NetScrambler::DefaultKey, 4), (std::vector<std::uint8_t> { 0x71, 0x9F, 0x73, 0xAA }));
 
     // A two-byte key where a sum wraps to zero: 0x80 + 0x80 = 0 is stored as 1. Bytes:
     // i=0: 0 ^ 0x80; K[0] = 1. i=1: (1*1) ^ 0x80 = 0x81; K[1] = 0x80 + 1. i=0 again:
