@@ -10,7 +10,6 @@
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "cdlookup/phonecdlookup.h"
-#include "dialout/dialserver.h"
 #include "dialout/routeddialout.h"
 #include "mainwindow/aboutbox.h"
 #include "mainwindow/callcore.h"
@@ -19,17 +18,23 @@
 #include "mainwindow/endofsessionmessagebox.h"
 #include "mainwindow/listprinting.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/optiondialogs.h"
 #include "mainwindow/programstart.h"
 #include "mainwindow/ringingoptions.h"
 #include "mainwindow/subsystems.h"
+#include "mainwindow/networkoptions.h"
 #include "mainwindow/windowdialhost.h"
+#include "mainwindow/windownethost.h"
 #include "monitor/commandids.h"
 #include "monitor/monitorcontrol.h"
+#include "net/netlink.h"
+#include "net/nettrace.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
 #include "platform/linux/alsasoundplayer.h"
 #include "platform/linux/detachedprocess.h"
 #include "platform/linux/linuxscreensaver.h"
+#include "platform/linux/posixdatagramnetwork.h"
 #include "platform/linux/sdbusconnection.h"
 #include "platform/linux/sdbusddeclient.h"
 #include "platform/linux/sdbusddeservice.h"
@@ -43,11 +48,11 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
-#include "ui/qtappearancechooser.h"
 #include "ui/qtcdlookupwindow.h"
 #include "ui/qteventloop.h"
 #include "ui/qtextradisplay.h"
 #include "ui/qtlistprinter.h"
+#include "ui/qtliststylechooser.h"
 #include "ui/qtmainwindow.h"
 #include "ui/qtmessagebox.h"
 
@@ -184,22 +189,26 @@ int Program::run()
         const notify::CallHistory history(platform::programDirectory(), *settings);
         notify::DesktopCallNotifier notifier(clientPoke, popup, history, screenSaver);
 
-        // Dialling: the serial ports, the desktop's tel: handler and the monitor's link. Until
-        // this copy can be a network client no server dials for it.
+        // The line shared with other copies over UDP: as a server this copy passes its calls
+        // on, as a client it takes them from its server, which also dials for it.
+        platform::PosixDatagramNetwork datagrams;
+        net::NetTrace netTrace(platform::programDirectory(),
+            commandLine.debug ? net::NetTrace::Mode::On : net::NetTrace::Mode::Off, *services.clock);
+        net::NetLink netLink(*settings, datagrams, loop, *services.clock, netTrace);
+
+        // Dialling: the serial ports, the desktop's tel: handler, the monitor's link, and on a
+        // client the server.
         platform::TermiosSerialPorts serialPorts(loop);
         mainwindow::WindowDialHost dialHost(view);
-        dialout::NoDialServer noDialServer;
         dialout::RoutedDialOut dialOut(
-            *settings, dialHost, noDialServer, launcher, serialPorts, loop, callerdata::AreaLookup::BuiltIn());
+            *settings, dialHost, netLink, launcher, serialPorts, loop, callerdata::AreaLookup::BuiltIn());
 
         // Unknown callers are looked up with a directory program on the session bus.
         ui::QtCdLookupWindow cdWindow(view, callActions);
         cdlookup::PhoneCdLookup cdLookup(
             *settings, loop, launcher, ddeClient, cdWindow, callerdata::AreaLookup::BuiltIn());
 
-        const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, cdLookup,
-            launcher };
+        const mainwindow::Subsystems parts { callActions, notifier, dialOut, netLink, cdLookup, launcher };
 
         // The call handling comes before the window that uses it, and goes after it.
         ui::QtExtraDisplay extraDisplay;
@@ -220,8 +229,8 @@ int Program::run()
             options, core.monitorFactory(), parts);
         core.attach(window);
         // The ringing and extra-display options keep their values in the action list's file.
-        ui::QtAppearanceChooser chooser(&view);
-        mainwindow::RingingOptions ringing(window, core, chooser,
+        ui::QtListStyleChooser styleChooser(&view);
+        mainwindow::RingingOptions ringing(window, core, styleChooser,
             [&callActions](const actions::RingSettings& ring) {
                 actions::ActionList list = callActions.list();
                 list.ring = ring;
@@ -239,17 +248,35 @@ int Program::run()
             callActions, parts.network, { !commandLine.noLarge, screenArea.width() >= 1000 });
         window.setCommandHandler(
             command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
+        mainwindow::WindowNetHost netHost(view, core);
+        netHost.attach(&window);
+        netLink.attach(&netHost);
+        mainwindow::NetworkOptions networkOptions(window, *settings, datagrams);
+        window.setCommandHandler(
+            command::NetworkOptions, [&networkOptions](const mainwindow::Command&) { networkOptions.edit(); });
 
         // The DDE server answers for the window: its commands are the window's.
         mainwindow::WindowDdeHost ddeHost(window);
         notify::DdeServer ddeServer(*settings, ddeHost,
             commandLine.debug ? notify::DdeServer::DebugMessages::On : notify::DdeServer::DebugMessages::Off);
-        const std::unique_ptr<platform::SdBusDdeService> ddeService = bus
-            ? platform::SdBusDdeService::create(*bus, base::fixedText(settings->DdeServiceName),
-                  base::fixedText(settings->DdeTopicName), ddeServer)
-            : nullptr;
+        const auto serveDde = [&]() -> std::unique_ptr<platform::SdBusDdeService> {
+            if (!bus)
+                return nullptr;
+            return platform::SdBusDdeService::create(*bus, base::fixedText(settings->DdeServiceName),
+                base::fixedText(settings->DdeTopicName), ddeServer);
+        };
+        std::unique_ptr<platform::SdBusDdeService> ddeService = serveDde();
         ddeServer.setService(ddeService.get());
         notifier.setDdeServer(&ddeServer);
+
+        // The option dialogs of the menu; a renamed DDE server is served under its new names.
+        mainwindow::OptionDialogs optionDialogs(window, view, *settings, core, styleChooser);
+        optionDialogs.setDdeNamesChanged([&] {
+            ddeServer.setService(nullptr);
+            ddeService.reset();
+            ddeService = serveDde();
+            ddeServer.setService(ddeService.get());
+        });
 
         // The end of the session may come at any time, also while a message box of the start-up
         // is open: the boxes are closed, so that the loops they run end as well.
@@ -286,6 +313,8 @@ int Program::run()
 
         endSession.reset();
         window.destroy();
+        netLink.attach(nullptr);
+        netHost.attach(nullptr);
         dialHost.attach(nullptr);
         cdWindow.attach(nullptr);
         notifier.setDdeServer(nullptr);

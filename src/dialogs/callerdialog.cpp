@@ -29,7 +29,6 @@ void CallerDialog::init(DialogHost& host)
     host.setChecked(RejectBox, m_fields.reject);
     if (m_fields.queryButton)
         host.setText(QueryButton, *m_fields.queryButton);
-    host.setEnabled(ConfigureButton, m_fields.canConfigure);
     if (m_fields.focusName)
         host.setFocus(NameEdit);
 }

@@ -48,8 +48,6 @@ public:
         std::optional<std::string> queryButton;
         // The name is a placeholder: it gets the focus with its text selected, ready to be typed over.
         bool focusName = false;
-        // Without an own-number editor the configure button is disabled.
-        bool canConfigure = true;
     };
 
     // What OK takes over.

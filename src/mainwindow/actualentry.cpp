@@ -7,6 +7,7 @@
 #include "callerdata/callrecord.h"
 #include "callerdata/settings.h"
 #include "cdlookup/cdinstallation.h"
+#include "dialogs/ownnumberdialog.h"
 #include "dialout/dialnumbercheck.h"
 #include "mainwindow/callnotesfile.h"
 #include "mainwindow/mainwindow.h"
@@ -93,7 +94,6 @@ dialogs::CallerDialog::Fields ActualEntry::FieldsFor(const callerdata::CallRecor
     if (!base::fixedText(m_settings.CdPath).empty() && cd.product == cdlookup::CdProduct::Kind::KlickTel98)
         fields.queryButton = KlickTelButton;
     fields.focusName = record.callerName().starts_with('<');
-    fields.canConfigure = static_cast<bool>(m_editOwnNumber);
     return fields;
 }
 
@@ -206,17 +206,20 @@ void ActualEntry::lookUp(const std::string& number)
 
 std::optional<std::string> ActualEntry::configure()
 {
-    if (!m_editOwnNumber)
-        return std::nullopt;
     const callerdata::MsnEntry* current = m_settings.FindMsnEntry(m_calledNumber, m_service);
     callerdata::MsnEntry proposed = callerdata::MsnEntry::Cleared();
     if (current != nullptr)
         proposed = *current;
     else
         base::setFixedText(proposed.Number, m_calledNumber);
-    const std::optional<callerdata::MsnEntry> result = m_editOwnNumber(proposed);
-    if (!result)
+    // The own numbers are MSNs under CAPI 2.0 and EAZ digits under CAPI 1.1.
+    using dialogs::OwnNumberDialog;
+    const bool msn = m_window.control().capi20();
+    OwnNumberDialog editor(proposed, msn ? OwnNumberDialog::Kind::Msn : OwnNumberDialog::Kind::Eaz);
+    if (m_window.runDialog(msn ? OwnNumberDialog::TemplateId : OwnNumberDialog::EazTemplateId, editor)
+        != dialogs::DialogHost::Ok)
         return std::nullopt;
+    const callerdata::MsnEntry* result = &editor.entry();
 
     callerdata::ObjectArray& table = m_settings.msnEntries();
     bool replaced = false;
@@ -228,7 +231,7 @@ std::optional<std::string> ActualEntry::configure()
         }
     }
     if (!replaced)
-        table.Add(&*result);
+        table.Add(result);
     m_settings.markDirty();
 
     callerdata::CallRecord shown = callerdata::CallRecord::Cleared();

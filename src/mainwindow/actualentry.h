@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,13 +40,8 @@ public:
     static constexpr int ErrorCaptionId = 107;
     static constexpr const char* KlickTelButton = "&KlickTel Anfrage";
 
-    // Edits an own-number entry (dialog 762); the entry as confirmed, none when cancelled.
-    using OwnNumberEditor = std::function<std::optional<callerdata::MsnEntry>(const callerdata::MsnEntry&)>;
-
     ActualEntry(MainWindow& window, MainWindowView& view, callerdata::Settings& settings, Subsystems parts,
         std::filesystem::path programDirectory, const callerdata::AreaLookup& areas);
-
-    void setOwnNumberEditor(OwnNumberEditor editor) { m_editOwnNumber = std::move(editor); }
 
     // Runs the dialog for the selected line; nothing without one.
     void run();
@@ -72,7 +66,6 @@ private:
     Subsystems m_parts;
     std::filesystem::path m_programDirectory;
     const callerdata::AreaLookup& m_areas;
-    OwnNumberEditor m_editOwnNumber;
     // The called number and service of the open dialog's call, for its configure button.
     std::string m_calledNumber;
     std::uint32_t m_service = 0;

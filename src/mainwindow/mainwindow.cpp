@@ -172,16 +172,8 @@ void MainWindow::create()
 
     m_view.addTrayIcon(IconNormal, m_view.title());
 
-    if (m_settings.RejectHotkey && m_desktop.hotKey) {
-        m_desktop.hotKey->setHandler([this](int identifier) { onHotKey(identifier); });
-        m_hotKeyRegistered = m_desktop.hotKey->registerHotKey(
-            command::RejectHotKeyId, platform::Modifiers::Control, platform::Key::F12);
-        if (const int fd = m_desktop.hotKey->fileDescriptor(); fd >= 0) {
-            m_hotKeyWatch = m_loop.watchReadable(fd, [this] { m_desktop.hotKey->dispatch(); });
-            // Events read while the keys were grabbed wait in the connection's queue already.
-            m_desktop.hotKey->dispatch();
-        }
-    }
+    if (m_settings.RejectHotkey)
+        registerRejectHotKey();
 
     if (m_options.menu) {
         m_view.installMenu(*m_options.menu);
@@ -249,12 +241,7 @@ void MainWindow::destroy()
     m_timer->stop();
     m_view.removeTrayIcon();
     m_sharedData.reset();
-    m_hotKeyWatch.reset();
-    if (m_hotKeyRegistered && m_desktop.hotKey) {
-        m_desktop.hotKey->unregisterHotKey(command::RejectHotKeyId);
-        m_desktop.hotKey->setHandler({});
-        m_hotKeyRegistered = false;
-    }
+    unregisterRejectHotKey();
     stopLedFlasher();
     m_parts.dialOut.release();
     m_parts.actions.unload();
@@ -309,6 +296,12 @@ void MainWindow::startCapiSide()
         if (!m_settings.NetOption2)
             m_calls->loadCallList();
     }
+}
+
+net::NetworkRole MainWindow::restartNetwork()
+{
+    startCapiSide();
+    return m_networkRole;
 }
 
 bool MainWindow::CreateMonitor()
@@ -479,8 +472,11 @@ void MainWindow::ResKlingel()
             monitor->link().ConnectResp(capi::CAPILink::kIgnore);
         if (m_settings.InitAfterEveryCall)
             post(command::RecreateMonitor);
-        m_parts.network.resetRinging();
     }
+    // The clients ring as long as the server does, also for a call whose caller has already
+    // given up.
+    if (m_ring.ringing)
+        m_parts.network.resetRinging();
     m_ring.ringing = false;
 }
 
@@ -540,7 +536,9 @@ void MainWindow::OnTimer()
         m_windowTicks = 0;
         ++m_minutes;
         m_settings.Save(callerdata::Settings::AlsoDirectory::Yes);
-        if (m_networkRole == net::NetworkRole::Server)
+        // The server's daily check, and a client's registration that keeps it known to the
+        // server (the 30-tick calls come only while a reply is missing).
+        if (m_networkRole != net::NetworkRole::None)
             m_parts.network.minute();
     }
     // 7. Beeps.
@@ -935,7 +933,11 @@ void MainWindow::command(const Command& posted)
         editZeroPadding();
         break;
     case command::DialingParameters:
-        editDialSettings();
+        // A client's server dials with its own parameters.
+        if (m_networkRole == net::NetworkRole::Client && m_settings.NetDialLocal == 0)
+            messageBox(text(2132), text(100), platform::MessageIcon::Information, platform::MessageButtons::Ok);
+        else
+            editDialSettings();
         break;
     case command::WaitForAnnouncement:
         waitForAnnouncement();
@@ -1185,6 +1187,47 @@ bool MainWindow::editDialSettings()
     m_settings.markDirty();
     m_settings.Save(callerdata::Settings::AlsoDirectory::No);
     return true;
+}
+
+void MainWindow::registerRejectHotKey()
+{
+    if (m_hotKeyRegistered || !m_desktop.hotKey)
+        return;
+    m_desktop.hotKey->setHandler([this](int identifier) { onHotKey(identifier); });
+    m_hotKeyRegistered = m_desktop.hotKey->registerHotKey(
+        command::RejectHotKeyId, platform::Modifiers::Control, platform::Key::F12);
+    if (const int fd = m_desktop.hotKey->fileDescriptor(); fd >= 0) {
+        m_hotKeyWatch = m_loop.watchReadable(fd, [this] { m_desktop.hotKey->dispatch(); });
+        // Events read while the keys were grabbed wait in the connection's queue already.
+        m_desktop.hotKey->dispatch();
+    }
+}
+
+void MainWindow::unregisterRejectHotKey()
+{
+    m_hotKeyWatch.reset();
+    if (m_hotKeyRegistered && m_desktop.hotKey) {
+        m_desktop.hotKey->unregisterHotKey(command::RejectHotKeyId);
+        m_desktop.hotKey->setHandler({});
+        m_hotKeyRegistered = false;
+    }
+}
+
+void MainWindow::applyRejectHotKey()
+{
+    if (m_settings.RejectHotkey)
+        registerRejectHotKey();
+    else
+        unregisterRejectHotKey();
+}
+
+void MainWindow::applyListSettings(bool statusLineChanged)
+{
+    if (statusLineChanged) {
+        m_view.buildPanes(m_options.largeLayout, m_settings.ShowStatusLine != 0);
+        showCallCount();
+    }
+    m_view.setListFont(m_settings.ListFont);
 }
 
 void MainWindow::restoreForCall()

@@ -192,6 +192,14 @@ public:
     void runModal(const std::function<void()>& work);
     // The dialling settings (command 169), written at once when confirmed; true then.
     bool editDialSettings();
+    // Shows the list in the font the settings name, and the status line built anew when
+    // `statusLineChanged` (which clears its texts).
+    void applyListSettings(bool statusLineChanged);
+    // Grabs Ctrl+F12 on the whole desktop, or lets it go, as the settings say.
+    void applyRejectHotKey();
+    // Starts the network anew with its settings and makes the start-up's choice between the
+    // CAPI side and the client role again; the role the network took up.
+    net::NetworkRole restartNetwork();
 
     // --- state ---
 
@@ -236,6 +244,8 @@ private:
     void stopLedFlasher();
     void setTrayIcon(int icon);
     void removeKeyboardHook();
+    void registerRejectHotKey();
+    void unregisterRejectHotKey();
     void withdrawWindow();
     void storePosition();
     void requestQuit(QuitRequest request);

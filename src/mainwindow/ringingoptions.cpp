@@ -1,7 +1,7 @@
 #include "mainwindow/ringingoptions.h"
 
 #include "dialogs/demuteoptionsdialog.h"
-#include "mainwindow/appearancechooser.h"
+#include "dialogs/liststylechooser.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/mainwindow.h"
 #include "monitor/commandids.h"
@@ -9,7 +9,7 @@
 namespace mainwindow {
 
 RingingOptions::RingingOptions(
-    MainWindow& window, CallCore& core, AppearanceChooser& chooser, Store store, ListLayout layout)
+    MainWindow& window, CallCore& core, dialogs::ListStyleChooser& chooser, Store store, ListLayout layout)
     : m_window(window)
     , m_core(core)
     , m_chooser(chooser)

@@ -2,6 +2,7 @@
 
 #include "actions/ringsettings.h"
 #include "dialogs/extradisplayoptionsdialog.h"
+#include "dialogs/liststylechooser.h"
 #include "dialogs/ringingoptionsdialog.h"
 #include "mainwindow/calllineformat.h"
 
@@ -9,7 +10,6 @@
 
 namespace mainwindow {
 
-class AppearanceChooser;
 class CallCore;
 class MainWindow;
 
@@ -26,7 +26,7 @@ public:
 
     // Takes the window's commands 450 and 465; it lives as long as the window.
     RingingOptions(
-        MainWindow& window, CallCore& core, AppearanceChooser& chooser, Store store, ListLayout layout);
+        MainWindow& window, CallCore& core, dialogs::ListStyleChooser& chooser, Store store, ListLayout layout);
 
     void edit();
     void editExtraDisplay();
@@ -45,7 +45,7 @@ private:
 
     MainWindow& m_window;
     CallCore& m_core;
-    AppearanceChooser& m_chooser;
+    dialogs::ListStyleChooser& m_chooser;
     Store m_store;
     ListLayout m_layout;
     bool m_tested = false;

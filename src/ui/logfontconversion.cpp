@@ -1,6 +1,5 @@
 #include "ui/logfontconversion.h"
 
-#include "base/fixedtext.h"
 #include "ui/windows1252.h"
 
 #include <QFontMetrics>
@@ -35,19 +34,6 @@ QFont fontOfLogFont(const callerdata::LogFont& font, const QFont& base, int maxP
     result.setItalic(font.Italic != 0);
     result.setUnderline(font.Underline != 0);
     result.setStrikeOut(font.StrikeOut != 0);
-    return result;
-}
-
-callerdata::LogFont logFontOfFont(const QFont& font)
-{
-    callerdata::LogFont result;
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).ascent() + QFontMetrics(font).descent();
-    result.Height = -std::clamp(pixels, 1, callerdata::LogFont::MaxHeight);
-    result.Weight = font.weight();
-    result.Italic = font.italic() ? 1 : 0;
-    result.Underline = font.underline() ? 1 : 0;
-    result.StrikeOut = font.strikeOut() ? 1 : 0;
-    base::setFixedText(result.FaceName, toWindows1252(font.family()));
     return result;
 }
 

@@ -13,9 +13,4 @@ namespace ui {
 // underline and strike-out. Width, escapement and orientation have no counterpart here.
 QFont fontOfLogFont(const callerdata::LogFont& font, const QFont& base, int maxPixelHeight);
 
-// The other way: a font the user picked as the settings keep it, its character height in
-// pixels as a negative height (at most LogFont::MaxHeight), its weight, italic, underline,
-// strike-out and face name (cut to the field).
-callerdata::LogFont logFontOfFont(const QFont& font);
-
 } // namespace ui

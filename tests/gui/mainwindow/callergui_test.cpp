@@ -284,8 +284,7 @@ TEST(CallerDialogScreens, EveryDialogIsRealisedInEnglishAndGerman)
         platform::services().strings = library.get();
 
         dialogs::CallerDialog::Fields caller { "(0201) 123456", "Meier", "5551 (Office)", "Service:  01",
-            "3 Calls, previous at 11.03.24 at 10:00 Uhr", library->text(2202), "pays late", true, {}, false,
-            true };
+            "3 Calls, previous at 11.03.24 at 10:00 Uhr", library->text(2202), "pays late", true, {}, false };
         dialogs::CallerDialog callerDialog(caller, callerActions);
         dialogs::PrintDialog printDialog(true, true);
         dialogs::AboutDialog aboutDialog({ "Version 0.1", "Debug build", "AVM Berlin",

@@ -4,6 +4,7 @@
 #include "base/fixedtext.h"
 #include "callerdata/callerdirectory.h"
 #include "dialogs/callerdialog.h"
+#include "dialogs/ownnumberdialog.h"
 #include "mainwindow/callnotesfile.h"
 #include "monitor/commandids.h"
 #include "unit/mainwindow/callcorefixture.h"
@@ -278,25 +279,41 @@ TEST_F(ActualEntryTest, ConfigureStoresTheOwnNumberAndRefreshesTheCalledField)
 {
     start();
     callFromEssen();
-    std::optional<callerdata::MsnEntry> proposed;
-    core->actualEntry().setOwnNumberEditor([&](const callerdata::MsnEntry& entry) {
-        proposed = entry;
-        callerdata::MsnEntry named = entry;
-        base::setFixedText(named.ShortName, "Office");
-        return std::optional(named);
-    });
     settings->SettingsDirty = false;
-    view.dialogScript = [&](int, FakeDialogHost& host) {
+    std::string proposedNumber;
+    view.dialogScript = [&](int id, FakeDialogHost& host) {
+        if (id == dialogs::OwnNumberDialog::TemplateId) {
+            // A fresh entry for the called number, which has none yet.
+            proposedNumber = host.text(dialogs::OwnNumberDialog::NumberEdit);
+            host.type(dialogs::OwnNumberDialog::NameEdit, "Office");
+            host.click(DialogHost::Ok);
+            return;
+        }
         host.click(CallerDialog::ConfigureButton);
         EXPECT_EQ(host.text(CallerDialog::CalledEdit), "5551 (Office)");
         host.click(DialogHost::Cancel);
     };
     window->command(command::ActualEntry);
-    ASSERT_TRUE(proposed);
-    EXPECT_EQ(proposed->number(), "5551");
+    EXPECT_EQ(view.dialogsRun, (std::vector<int> { CallerDialog::TemplateId, dialogs::OwnNumberDialog::TemplateId }));
+    EXPECT_EQ(proposedNumber, "5551");
     ASSERT_EQ(settings->msnEntries().count(), 1u);
     EXPECT_EQ(settings->msnEntries().as<callerdata::MsnEntry>(0).shortName(), "Office");
     EXPECT_TRUE(settings->SettingsDirty);
+
+    // The next time the entry is there to be changed, and is overwritten, not added.
+    view.dialogScript = [&](int id, FakeDialogHost& host) {
+        if (id == dialogs::OwnNumberDialog::TemplateId) {
+            EXPECT_EQ(host.text(dialogs::OwnNumberDialog::NameEdit), "Office");
+            host.type(dialogs::OwnNumberDialog::NameEdit, "Shop");
+            host.click(DialogHost::Ok);
+            return;
+        }
+        host.click(CallerDialog::ConfigureButton);
+        host.click(DialogHost::Cancel);
+    };
+    window->command(command::ActualEntry);
+    ASSERT_EQ(settings->msnEntries().count(), 1u);
+    EXPECT_EQ(settings->msnEntries().as<callerdata::MsnEntry>(0).shortName(), "Shop");
 }
 
 } // namespace

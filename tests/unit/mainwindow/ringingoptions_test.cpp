@@ -7,7 +7,7 @@
 #include "dialogs/demuteoptionsdialog.h"
 #include "dialogs/extradisplayoptionsdialog.h"
 #include "dialogs/ringingoptionsdialog.h"
-#include "mainwindow/appearancechooser.h"
+#include "dialogs/liststylechooser.h"
 #include "mainwindow/ringingoptions.h"
 #include "monitor/commandids.h"
 #include "unit/mainwindow/callcorefixture.h"
@@ -24,7 +24,7 @@ using monitortest::FakeDialogHost;
 
 namespace {
 
-struct Chooser final : mainwindow::AppearanceChooser {
+struct Chooser final : dialogs::ListStyleChooser {
     std::optional<std::uint32_t> chooseColour(std::uint32_t current) override
     {
         asked.push_back(current);
