@@ -55,8 +55,9 @@ void QtDialogHost::build()
     setFixedSize(x(m_template.cx), y(m_template.cy));
 
     QButtonGroup* radioGroup = nullptr;
-    // A label's '&' letter takes the keyboard to the control after it, as in every dialog.
-    QLabel* mnemonicLabel = nullptr;
+    // A label's "&" marks the key that moves the focus to the control after it, as Alt+key;
+    // Qt shows the mark only for a label that has that control as its buddy.
+    QLabel* labelWithKey = nullptr;
     for (const reslib::ControlTemplate& control : reslib::controls(m_template)) {
         const QString text = fromWindows1252(control.text ? control.text : "");
         const int id = control.id;
@@ -69,6 +70,8 @@ void QtDialogHost::build()
             if (has(control.flags, reslib::controlflag::Centered))
                 label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(true);
+            if (text.contains(QLatin1Char('&')))
+                labelWithKey = label;
             widget = label;
             break;
         }
@@ -153,12 +156,10 @@ void QtDialogHost::build()
         }
         if (!widget)
             continue;
-        if (mnemonicLabel && control.kind != reslib::ControlKind::Label && control.kind != reslib::ControlKind::GroupBox)
-            mnemonicLabel->setBuddy(widget);
-        mnemonicLabel = nullptr;
-        if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind == reslib::ControlKind::Label
-            && text.contains(QLatin1Char('&')))
-            mnemonicLabel = label;
+        if (labelWithKey && widget != labelWithKey && widget->focusPolicy() != Qt::NoFocus) {
+            labelWithKey->setBuddy(widget);
+            labelWithKey = nullptr;
+        }
         widget->setGeometry(x(control.x), y(control.y), x(control.cx), y(control.cy));
         widget->setEnabled(!has(control.flags, reslib::controlflag::Disabled));
         widget->setVisible(!has(control.flags, reslib::controlflag::Hidden));
