@@ -21,10 +21,12 @@
 #include "mainwindow/windowdialhost.h"
 #include "monitor/commandids.h"
 #include "monitor/monitorcontrol.h"
+#include "notelib/quillboxnotelibrary.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
 #include "platform/linux/alsasoundplayer.h"
 #include "platform/linux/detachedprocess.h"
+#include "platform/linux/eventfdwakeup.h"
 #include "platform/linux/linuxscreensaver.h"
 #include "platform/linux/sdbusconnection.h"
 #include "platform/linux/sdbusddeclient.h"
@@ -195,12 +197,23 @@ int Program::run()
         const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, cdLookup,
             launcher };
 
+        // The note library's worker thread sends through the loop's thread, which owns the line;
+        // the wake-up outlives the library (the call core owns it) and so its thread.
+        notelib::QuillboxNoteLibrary* noteLibrary = nullptr;
+        platform::EventFdWakeUp noteWake(loop, [&noteLibrary] {
+            if (noteLibrary != nullptr)
+                noteLibrary->deliverSends();
+        });
+        auto notes = std::make_unique<notelib::QuillboxNoteLibrary>([&noteWake] { noteWake.raise(); });
+        noteLibrary = notes.get();
+
         // The call handling comes before the window that uses it, and goes after it.
         ui::QtExtraDisplay extraDisplay;
         mainwindow::CallCore core(*settings, view, platform::programDirectory(),
             commandLine.noLarge ? mainwindow::ListLayout::Small : mainwindow::ListLayout::Large,
             callerdata::AreaLookup::BuiltIn(), parts);
         core.setExtraDisplayView(&extraDisplay);
+        core.setNoteLibrary(std::move(notes));
 
         mainwindow::MainWindow::Options options;
         options.programDirectory = platform::programDirectory();
