@@ -48,7 +48,7 @@ std::optional<std::string_view> sectionOf(std::string_view line)
     const std::size_t close = text.find(']');
     if (close == std::string_view::npos)
         return std::nullopt;
-    return text.substr(1, close - 1);
+    return trimmed(text.substr(1, close - 1));
 }
 
 // The key of a "key=value" line and where its value starts.
