@@ -9,6 +9,7 @@ struct LinkPacer::State {
     std::mutex mutex;
     std::condition_variable wake;
     bool stop = false;
+    bool nudged = false;
 };
 
 LinkPacer::LinkPacer()
@@ -21,7 +22,18 @@ LinkPacer::~LinkPacer() = default;
 bool LinkPacer::pause(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(m_state->mutex);
-    return !m_state->wake.wait_for(lock, duration, [this] { return m_state->stop; });
+    m_state->wake.wait_for(lock, duration, [this] { return m_state->stop || m_state->nudged; });
+    m_state->nudged = false;
+    return !m_state->stop;
+}
+
+void LinkPacer::nudge()
+{
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->nudged = true;
+    }
+    m_state->wake.notify_all();
 }
 
 void LinkPacer::requestStop()

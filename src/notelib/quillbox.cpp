@@ -180,6 +180,7 @@ int32_t Quillbox::RCODataRecvInd()
     if (!m_objects)
         return 0;
     m_objects->server.comInterface().dataInd("++RCODataRecvInd\n");
+    m_pacer.nudge();
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -226,6 +227,37 @@ TEST(NoteDataChannelTest, BlocksAreBoundedAndNeverPassTheBuffer)
     EXPECT_EQ(wakes, static_cast<int>(NoteDataChannel::MaxBlocks));
     EXPECT_EQ(channel.takeSends().size(), NoteDataChannel::MaxBlocks);
     EXPECT_TRUE(channel.takeSends().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LinkPacerTest, DataAndStopCutAPauseShort)
+{
+    notelib::LinkPacer pacer;
+    const auto timed = [&pacer](std::chrono::milliseconds duration, bool& result) {
+        const auto before = std::chrono::steady_clock::now();
+        result = pacer.pause(duration);
+        return std::chrono::steady_clock::now() - before;
+    };
+    bool result = false;
+    pacer.nudge();
+    EXPECT_LT(timed(5s, result), 1s) << "data came: the pause ends";
+    EXPECT_TRUE(result);
+    EXPECT_GE(timed(50ms, result), 50ms) << "the data's nudge is used up";
+    EXPECT_TRUE(result);
+
+    std::thread stopper([&pacer] {
+        std::this_thread::sleep_for(50ms);
+        pacer.requestStop();
+    });
+    EXPECT_LT(timed(5s, result), 2s);
+    stopper.join();
+    EXPECT_FALSE(result) << "the thread is to end";
+    EXPECT_FALSE(pacer.pause(5s)) << "and every later pause ends at once";
+    pacer.reset();
+    EXPECT_FALSE(pacer.stopRequested());
 }
 
 } // namespace
