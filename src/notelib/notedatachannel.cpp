@@ -7,7 +7,8 @@ namespace notelib {
 bool NoteDataChannel::received(std::span<const uint8_t> block)
 {
     const std::lock_guard lock(m_mutex);
-    if (block.size() > MaxBlock || m_received.size() >= MaxBlocks)
+    // An empty block carries nothing; to the library it would look like no block at all.
+    if (block.empty() || block.size() > MaxBlock || m_received.size() >= MaxBlocks)
         return false;
     m_received.emplace_back(block.begin(), block.end());
     return true;

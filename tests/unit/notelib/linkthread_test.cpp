@@ -202,6 +202,7 @@ TEST(NoteDataChannelTest, BlocksAreBoundedAndNeverPassTheBuffer)
     int wakes = 0;
     NoteDataChannel channel([&wakes] { ++wakes; });
     EXPECT_FALSE(channel.received(Bytes(NoteDataChannel::MaxBlock + 1, 1)));
+    EXPECT_FALSE(channel.received(Bytes {})) << "an empty block would read as none";
     ASSERT_TRUE(channel.received(Bytes(200, 1)));
     ASSERT_TRUE(channel.received(Bytes { 1, 0x0A }));
 

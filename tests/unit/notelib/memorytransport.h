@@ -42,7 +42,8 @@ private:
         self.incoming.pop_front();
         if (block.size() > capacity)
             return 0;
-        std::memcpy(buffer, block.data(), block.size());
+        if (!block.empty())
+            std::memcpy(buffer, block.data(), block.size());
         *length = static_cast<uint32_t>(block.size());
         return 1;
     }
