@@ -24,9 +24,10 @@ std::string field(std::string_view text)
 
 } // namespace
 
-NoteItemWriter::NoteItemWriter(std::filesystem::path libraryDirectory, platform::ProgramLauncher& launcher,
-    Warning warning, NoteTrace& trace, Now now)
-    : m_directory(std::move(libraryDirectory))
+NoteItemWriter::NoteItemWriter(std::filesystem::path dataDirectory, std::filesystem::path programDirectory,
+    platform::ProgramLauncher& launcher, Warning warning, NoteTrace& trace, Now now)
+    : m_directory(std::move(dataDirectory))
+    , m_programDirectory(std::move(programDirectory))
     , m_launcher(launcher)
     , m_warning(std::move(warning))
     , m_trace(trace)
@@ -122,7 +123,7 @@ NoteItemWriter::Outcome NoteItemWriter::write(const Item& item)
 
 void NoteItemWriter::startCompanion()
 {
-    const std::filesystem::path program = m_directory / CompanionProgram;
+    const std::filesystem::path program = m_programDirectory / CompanionProgram;
     std::error_code error;
     if (std::filesystem::is_regular_file(program, error) && m_launcher.start({ program.string(), "-n" }))
         return;

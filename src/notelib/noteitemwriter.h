@@ -17,7 +17,8 @@ class NoteTrace;
 
 // Hands items to the companion note program: the note text into a file of its own in the
 // section's folder, the item's record into the program's index "Notes.dat", then the program is
-// started with "-n" to pick it up. All files are found from the library's directory.
+// started with "-n" to pick it up. The files are found in the data directory (the library's
+// own, unless it is an installed copy), the program in the library's directory.
 //
 // Item record: twelve fields joined by "|":
 //   -1 | kind | time | 0 | text 5 | text 6 | relay (3 or 0) | time | text 9 | text 10 | text 11 | file
@@ -59,8 +60,8 @@ public:
     using Warning = std::function<void(const std::string& text, const std::string& caption)>;
     using Now = std::function<std::time_t()>;
 
-    NoteItemWriter(std::filesystem::path libraryDirectory, platform::ProgramLauncher& launcher, Warning warning,
-        NoteTrace& trace, Now now);
+    NoteItemWriter(std::filesystem::path dataDirectory, std::filesystem::path programDirectory,
+        platform::ProgramLauncher& launcher, Warning warning, NoteTrace& trace, Now now);
 
     Outcome write(const Item& item);
 
@@ -73,6 +74,7 @@ private:
     void startCompanion();
 
     std::filesystem::path m_directory;
+    std::filesystem::path m_programDirectory;
     platform::ProgramLauncher& m_launcher;
     Warning m_warning;
     NoteTrace& m_trace;

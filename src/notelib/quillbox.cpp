@@ -11,9 +11,10 @@
 namespace notelib {
 
 struct Quillbox::Objects {
-    Objects(const std::filesystem::path& directory, platform::ProgramLauncher& launcher,
-        NoteItemWriter::Warning warning, NoteItemWriter::Now now, NoteTrace& trace, LinkPacer& pacer)
-        : writer(directory, launcher, std::move(warning), trace, std::move(now))
+    Objects(const std::filesystem::path& directory, const std::filesystem::path& programDirectory,
+        platform::ProgramLauncher& launcher, NoteItemWriter::Warning warning, NoteItemWriter::Now now,
+        NoteTrace& trace, LinkPacer& pacer)
+        : writer(directory, programDirectory, launcher, std::move(warning), trace, std::move(now))
         , commands(writer, trace)
         , server(trace, pacer, commands)
     {
@@ -33,10 +34,11 @@ std::string_view text(const char* value)
 
 } // namespace
 
-Quillbox::Quillbox(std::filesystem::path libraryFile, platform::ProgramLauncher& launcher,
-    NoteItemWriter::Warning warning, NoteItemWriter::Now now)
+Quillbox::Quillbox(std::filesystem::path libraryFile, std::filesystem::path dataDirectory,
+    platform::ProgramLauncher& launcher, NoteItemWriter::Warning warning, NoteItemWriter::Now now)
     : m_libraryFile(std::move(libraryFile))
-    , m_directory(m_libraryFile.empty() ? std::filesystem::path() : m_libraryFile.parent_path())
+    , m_directory(m_libraryFile.empty() ? std::filesystem::path() : std::move(dataDirectory))
+    , m_programDirectory(m_libraryFile.empty() ? std::filesystem::path() : m_libraryFile.parent_path())
     , m_launcher(launcher)
     , m_warning(std::move(warning))
     , m_now(std::move(now))
@@ -64,7 +66,7 @@ int32_t Quillbox::QuillboxInit(const CROCallbacks* callbacks)
     m_trace.line("++QuillboxInit\n");
 
     try {
-        m_objects = std::make_unique<Objects>(m_directory, m_launcher, m_warning, m_now, m_trace, m_pacer);
+        m_objects = std::make_unique<Objects>(m_directory, m_programDirectory, m_launcher, m_warning, m_now, m_trace, m_pacer);
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -26,8 +26,9 @@ class RCOThread;
 // its number goes to the trace either way.
 class Quillbox {
 public:
-    Quillbox(std::filesystem::path libraryFile, platform::ProgramLauncher& launcher, NoteItemWriter::Warning warning,
-        NoteItemWriter::Now now);
+    // `dataDirectory` holds the library's files; the companion program is beside the library.
+    Quillbox(std::filesystem::path libraryFile, std::filesystem::path dataDirectory, platform::ProgramLauncher& launcher,
+        NoteItemWriter::Warning warning, NoteItemWriter::Now now);
     ~Quillbox();
     Quillbox(const Quillbox&) = delete;
     Quillbox& operator=(const Quillbox&) = delete;
@@ -52,6 +53,7 @@ private:
 
     std::filesystem::path m_libraryFile;
     std::filesystem::path m_directory;
+    std::filesystem::path m_programDirectory;
     platform::ProgramLauncher& m_launcher;
     NoteItemWriter::Warning m_warning;
     NoteItemWriter::Now m_now;

@@ -4,6 +4,7 @@
 #include "notelib/quillboxapi.h"
 #include "platform/consolemessagebox.h"
 #include "platform/linux/detachedprocess.h"
+#include "platform/programdirectory.h"
 
 #include <chrono>
 #include <dlfcn.h>
@@ -30,6 +31,19 @@ void warn(const std::string& text, const std::string& caption)
     platform::ConsoleMessageBox().show(text, caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
 }
 
+// Where the library keeps its files: its own directory, as in a build or a copied folder; for an
+// installed copy (its directory belongs to the system) the program's data directory, where the
+// program keeps its own files too.
+std::filesystem::path dataDirectory(const std::filesystem::path& library)
+{
+    const std::filesystem::path executable = platform::executableDirectory();
+    std::error_code error;
+    if (!library.empty()
+        && std::filesystem::equivalent(library.parent_path(), platform::installedLibraryDirectory(executable), error))
+        return platform::programDirectory(executable);
+    return library.empty() ? std::filesystem::path() : library.parent_path();
+}
+
 platform::DetachedProcess launcher;
 
 // Made at the first export, destroyed when the library is unloaded: its destructor ends the
@@ -38,9 +52,11 @@ std::unique_ptr<notelib::Quillbox> instance;
 
 notelib::Quillbox& quillbox()
 {
-    if (!instance)
-        instance = std::make_unique<notelib::Quillbox>(
-            libraryFile(), launcher, warn, [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); });
+    if (!instance) {
+        const std::filesystem::path library = libraryFile();
+        instance = std::make_unique<notelib::Quillbox>(library, dataDirectory(library), launcher, warn,
+            [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); });
+    }
     return *instance;
 }
 

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static NoteTrace trace;
     static NoLauncher launcher;
     static std::time_t now = 1700000000;
-    static NoteItemWriter writer(fuzzsupport::workDirectory(), launcher,
+    static NoteItemWriter writer(fuzzsupport::workDirectory(), fuzzsupport::workDirectory(), launcher,
         [](const std::string&, const std::string&) { }, trace, [] { return ++now; });
     static NoteCommands commands(writer, trace);
 

@@ -42,7 +42,7 @@ protected:
     NoteTrace trace;
     InstantPacer pacer;
     NoLauncher launcher;
-    NoteItemWriter writer { dir.path(), launcher, [](const std::string&, const std::string&) { }, trace,
+    NoteItemWriter writer { dir.path(), dir.path(), launcher, [](const std::string&, const std::string&) { }, trace,
         [] { return std::time_t { 1700000000 }; } };
     NoteCommands commands { writer, trace };
     MemoryTransport transport;

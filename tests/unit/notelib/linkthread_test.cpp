@@ -125,7 +125,7 @@ protected:
     RecordingLauncher launcher;
     NoteDataChannel channel { [this] { wake(); } };
     const CROCallbacks callbacks { nullptr, nullptr, nullptr, &getData, &sendData };
-    Quillbox quillbox { dir / "libquillbox.so", launcher, [](const std::string&, const std::string&) { },
+    Quillbox quillbox { dir / "libquillbox.so", dir.path(), launcher, [](const std::string&, const std::string&) { },
         [] { return std::time(nullptr); } };
 
 private:

@@ -62,7 +62,7 @@ protected:
     RecordingLauncher launcher;
     std::vector<std::string> warnings;
     std::time_t now = Now;
-    NoteItemWriter writer { dir.path(), launcher,
+    NoteItemWriter writer { dir.path(), dir.path(), launcher,
         [this](const std::string& text, const std::string& caption) { warnings.push_back(caption + ": " + text); },
         trace, [this] { return now; } };
     NoteCommands commands { writer, trace };
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(NoteItemsTest, PhoneCallIsATwelveFieldItemWithoutAFile)
 {
-    Quillbox quillbox(dir / "libquillbox.so", launcher, [](const std::string&, const std::string&) { },
+    Quillbox quillbox(dir / "libquillbox.so", dir.path(), launcher, [](const std::string&, const std::string&) { },
         [] { return Now; });
     EXPECT_EQ(quillbox.RCOCallInd("0301234567", "5551", "Hanse GmbH", "TEL"), 0) << "not initialised";
     ASSERT_EQ(quillbox.QuillboxInit(nullptr), 1);
@@ -143,7 +143,7 @@ TEST_F(NoteItemsTest, MalformedOrUnstorableRequestsWriteNothing)
     EXPECT_EQ(index("InNotes", "newItem"), "");
 
     // Without the library's directory nothing can be found.
-    NoteItemWriter lost({}, launcher, [](const std::string&, const std::string&) { }, trace, [] { return Now; });
+    NoteItemWriter lost({}, {}, launcher, [](const std::string&, const std::string&) { }, trace, [] { return Now; });
     NoteCommands lostCommands(lost, trace);
     EXPECT_EQ(lostCommands.RCmdNote("a|b|c|text").result, 2);
 }
@@ -178,7 +178,7 @@ TEST_F(NoteItemsTest, MissingCompanionProgramWarnsAndKeepsTheItem)
 
 TEST_F(NoteItemsTest, OnlyListedCallersOpenTheLink)
 {
-    Quillbox quillbox(dir / "libquillbox.so", launcher, [](const std::string&, const std::string&) { },
+    Quillbox quillbox(dir / "libquillbox.so", dir.path(), launcher, [](const std::string&, const std::string&) { },
         [] { return Now; });
     ASSERT_EQ(quillbox.QuillboxInit(nullptr), 1);
     EXPECT_EQ(quillbox.RCOConnectInd("0401234"), 0) << "no list: nobody";
@@ -187,6 +187,28 @@ TEST_F(NoteItemsTest, OnlyListedCallersOpenTheLink)
         EXPECT_EQ(quillbox.RCOConnectInd(caller), 1) << caller;
     for (const char* caller : { "040123", "04012345", "", "0401234 0501" })
         EXPECT_EQ(quillbox.RCOConnectInd(caller), 0) << caller;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NoteItemsTest, FilesGoToTheDataDirectoryAndTheProgramIsBesideTheLibrary)
+{
+    // An installed copy: the library and the companion program in a directory of the system,
+    // the settings, the index and the notes in the user's data directory.
+    testsupport::TempDir data;
+    std::ofstream(data / "Skrivset.cfg") << "[RelayCall]\nrelay=1\n[RemoteLink]\nallow=401234\n";
+    Quillbox quillbox(dir / "libquillbox.so", data.path(), launcher, [](const std::string&, const std::string&) { },
+        [] { return Now; });
+    ASSERT_EQ(quillbox.QuillboxInit(nullptr), 1);
+    ASSERT_EQ(quillbox.RCOCallInd("0301234567", "5551", "", "TEL"), 1);
+    EXPECT_EQ(base::ProfileFile(data / "Notes.dat").text("PhoneCalls", "newItem"),
+        "-1|5|1700000000|0|TEL|5551|3|1700000000||0301234567|Anruf|N231114221320.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Notes.dat"));
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0][0], (dir / "skriv").string());
+    EXPECT_EQ(quillbox.RCOConnectInd("401234"), 1);
 }
 
 } // namespace
