@@ -14,8 +14,10 @@
 #include "dialout/routeddialout.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
+#include "mainwindow/directorycommands.h"
 #include "mainwindow/endofsessionmessagebox.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/optiondialogs.h"
 #include "mainwindow/programstart.h"
 #include "mainwindow/subsystems.h"
 #include "mainwindow/windowdialhost.h"
@@ -44,6 +46,7 @@
 #include "ui/qtcdlookupwindow.h"
 #include "ui/qteventloop.h"
 #include "ui/qtextradisplay.h"
+#include "ui/qtliststylechooser.h"
 #include "ui/qtmainwindow.h"
 #include "ui/qtmessagebox.h"
 
@@ -228,6 +231,9 @@ int Program::run()
         dialHost.attach(&window);
         view.attach(&window);
         cdWindow.attach(&window);
+        // The caller directory window and the action list, with the dialogs they open.
+        mainwindow::DirectoryCommands directoryCommands(window, view, *settings, callerdata::AreaLookup::BuiltIn(),
+            callActions, parts.network, { !commandLine.noLarge, screenArea.width() >= 1000 });
         window.setCommandHandler(
             command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
 
@@ -235,12 +241,25 @@ int Program::run()
         mainwindow::WindowDdeHost ddeHost(window);
         notify::DdeServer ddeServer(*settings, ddeHost,
             commandLine.debug ? notify::DdeServer::DebugMessages::On : notify::DdeServer::DebugMessages::Off);
-        const std::unique_ptr<platform::SdBusDdeService> ddeService = bus
-            ? platform::SdBusDdeService::create(*bus, base::fixedText(settings->DdeServiceName),
-                  base::fixedText(settings->DdeTopicName), ddeServer)
-            : nullptr;
+        const auto serveDde = [&]() -> std::unique_ptr<platform::SdBusDdeService> {
+            if (!bus)
+                return nullptr;
+            return platform::SdBusDdeService::create(*bus, base::fixedText(settings->DdeServiceName),
+                base::fixedText(settings->DdeTopicName), ddeServer);
+        };
+        std::unique_ptr<platform::SdBusDdeService> ddeService = serveDde();
         ddeServer.setService(ddeService.get());
         notifier.setDdeServer(&ddeServer);
+
+        // The option dialogs of the menu; a renamed DDE server is served under its new names.
+        ui::QtListStyleChooser styleChooser(&view);
+        mainwindow::OptionDialogs optionDialogs(window, view, *settings, core, styleChooser);
+        optionDialogs.setDdeNamesChanged([&] {
+            ddeServer.setService(nullptr);
+            ddeService.reset();
+            ddeService = serveDde();
+            ddeServer.setService(ddeService.get());
+        });
 
         // The end of the session may come at any time, also while a message box of the start-up
         // is open: the boxes are closed, so that the loops they run end as well.

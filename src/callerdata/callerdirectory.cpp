@@ -346,6 +346,7 @@ void CallerDirectory::SortByNumber()
     m_entries.Sort({ ByNumber });
     rebuildPatterns();
     m_cursor = 0;
+    ++m_revision;
 }
 
 std::size_t CallerDirectory::insertAt(const CallerEntry& record, std::size_t pos)
@@ -405,6 +406,7 @@ void CallerDirectory::showWriteWarning()
 
 void CallerDirectory::notifyChanged()
 {
+    ++m_revision;
     if (m_changed)
         m_changed();
 }

@@ -69,6 +69,9 @@ public:
     // The index found by the last search: after a hit of the exact search the entry's index,
     // otherwise the point where that number would be inserted.
     std::size_t cursor() const { return m_cursor; }
+    // Counts every change of the contents or the order, so that a view over the list can tell
+    // whether it has to look again.
+    std::uint64_t revision() const { return m_revision; }
 
     // The entry for a calling number, or null. Numbers that do not begin with a digit find
     // nothing. An entry matches when its number is equal and its Service is 0 or `service`;
@@ -121,6 +124,7 @@ private:
     std::filesystem::path m_directory;
     ObjectArray m_entries { CallerEntry::Size };
     std::size_t m_cursor = 0;
+    std::uint64_t m_revision = 0;
     std::function<void()> m_changed;
     // A file whose version was not understood: kept aside before it is first overwritten.
     std::filesystem::path m_unreadableFile;

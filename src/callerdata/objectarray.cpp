@@ -1,5 +1,7 @@
 #include "callerdata/objectarray.h"
 
+#include "base/foldcase.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,31 +11,13 @@ namespace callerdata {
 
 namespace {
 
-// Lower case of a Windows-1252 byte: ASCII letters, the accented letters 0xC0-0xDE (without
-// the multiplication sign 0xD7), and the four letters whose pairs lie in 0x8A-0x9F.
-unsigned char foldCase(unsigned char c)
-{
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-    case 0x8A: // S with caron
-    case 0x8C: // OE ligature
-    case 0x8E: // Z with caron
-        return static_cast<unsigned char>(c + 0x10);
-    case 0x9F: // Y with diaeresis
-        return 0xFF;
-    default:
-        return c;
-    }
-}
-
 // Compares two zero-terminated strings that may run to the end of their field without a
 // terminator; `limit` is the room left in the record.
 template <bool NoCase> int compareStrings(const unsigned char* a, const unsigned char* b, std::size_t limit)
 {
     for (std::size_t i = 0; i < limit; ++i) {
-        unsigned char ca = NoCase ? foldCase(a[i]) : a[i];
-        unsigned char cb = NoCase ? foldCase(b[i]) : b[i];
+        unsigned char ca = NoCase ? base::foldCase(a[i]) : a[i];
+        unsigned char cb = NoCase ? base::foldCase(b[i]) : b[i];
         if (ca != cb)
             return ca < cb ? -1 : 1;
         if (ca == 0)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dialogs/listsource.h"
 #include "reslib/resourcetypes.h"
+
+#include <cstddef>
 
 #include <string>
 
@@ -36,6 +39,21 @@ public:
     // -1 when nothing is selected.
     virtual int selectedItem(int control) const = 0;
     virtual void selectItem(int control, int index) = 0;
+    // Shows the lines of `source` in the list box, asking for them as they are drawn; called
+    // again whenever the source's lines changed. The source outlives the dialog. A host that
+    // cannot draw on demand copies the lines.
+    virtual void setListSource(int control, const ListSource& source)
+    {
+        clearItems(control);
+        for (int index = 0; index < source.lineCount(); ++index)
+            addItem(control, source.line(index));
+    }
+
+    // Moves the keyboard focus to the control; the text of an edit field is selected, so that
+    // what the user types next replaces it.
+    virtual void setFocus(int) { }
+    // An edit field takes at most `length` characters.
+    virtual void setTextLimit(int, std::size_t) { }
 
     // Ends the dialog with `result`: a modal one returns it, a modeless one closes.
     virtual void end(int result) = 0;

@@ -14,6 +14,16 @@ public:
         SelectionChanged, // a list box or drop-down list
         DoubleClicked, // an item of a list box
         TextChanged, // an edit field
+        FocusGained, // a list box shown through a ListSource got the keyboard focus
+        FocusLost, // ... and lost it
+    };
+
+    // A key pressed in a list box shown through a ListSource: a character (Windows-1252), the
+    // Backspace key or F3.
+    struct ListKey {
+        enum class Kind { Character, Backspace, F3 };
+        Kind kind = Kind::Character;
+        char character = 0;
     };
 
     virtual ~DialogProcedure() = default;
@@ -32,6 +42,10 @@ public:
         else if (control == DialogHost::Cancel)
             host.end(DialogHost::Cancel);
     }
+
+    // A key in a list box shown through a ListSource; the list's own handling of the key (moving
+    // to the line whose text begins with it) is not wanted there.
+    virtual void listKey(DialogHost&, int, ListKey) { }
 
     // OK was pressed: check and take over the values; false keeps the dialog open.
     virtual bool accept(DialogHost&) { return true; }

@@ -172,16 +172,8 @@ void MainWindow::create()
 
     m_view.addTrayIcon(IconNormal, m_view.title());
 
-    if (m_settings.RejectHotkey && m_desktop.hotKey) {
-        m_desktop.hotKey->setHandler([this](int identifier) { onHotKey(identifier); });
-        m_hotKeyRegistered = m_desktop.hotKey->registerHotKey(
-            command::RejectHotKeyId, platform::Modifiers::Control, platform::Key::F12);
-        if (const int fd = m_desktop.hotKey->fileDescriptor(); fd >= 0) {
-            m_hotKeyWatch = m_loop.watchReadable(fd, [this] { m_desktop.hotKey->dispatch(); });
-            // Events read while the keys were grabbed wait in the connection's queue already.
-            m_desktop.hotKey->dispatch();
-        }
-    }
+    if (m_settings.RejectHotkey)
+        registerRejectHotKey();
 
     if (m_options.menu) {
         m_view.installMenu(*m_options.menu);
@@ -249,12 +241,7 @@ void MainWindow::destroy()
     m_timer->stop();
     m_view.removeTrayIcon();
     m_sharedData.reset();
-    m_hotKeyWatch.reset();
-    if (m_hotKeyRegistered && m_desktop.hotKey) {
-        m_desktop.hotKey->unregisterHotKey(command::RejectHotKeyId);
-        m_desktop.hotKey->setHandler({});
-        m_hotKeyRegistered = false;
-    }
+    unregisterRejectHotKey();
     stopLedFlasher();
     m_parts.dialOut.release();
     m_parts.actions.unload();
@@ -1179,6 +1166,47 @@ bool MainWindow::editDialSettings()
     m_settings.markDirty();
     m_settings.Save(callerdata::Settings::AlsoDirectory::No);
     return true;
+}
+
+void MainWindow::registerRejectHotKey()
+{
+    if (m_hotKeyRegistered || !m_desktop.hotKey)
+        return;
+    m_desktop.hotKey->setHandler([this](int identifier) { onHotKey(identifier); });
+    m_hotKeyRegistered = m_desktop.hotKey->registerHotKey(
+        command::RejectHotKeyId, platform::Modifiers::Control, platform::Key::F12);
+    if (const int fd = m_desktop.hotKey->fileDescriptor(); fd >= 0) {
+        m_hotKeyWatch = m_loop.watchReadable(fd, [this] { m_desktop.hotKey->dispatch(); });
+        // Events read while the keys were grabbed wait in the connection's queue already.
+        m_desktop.hotKey->dispatch();
+    }
+}
+
+void MainWindow::unregisterRejectHotKey()
+{
+    m_hotKeyWatch.reset();
+    if (m_hotKeyRegistered && m_desktop.hotKey) {
+        m_desktop.hotKey->unregisterHotKey(command::RejectHotKeyId);
+        m_desktop.hotKey->setHandler({});
+        m_hotKeyRegistered = false;
+    }
+}
+
+void MainWindow::applyRejectHotKey()
+{
+    if (m_settings.RejectHotkey)
+        registerRejectHotKey();
+    else
+        unregisterRejectHotKey();
+}
+
+void MainWindow::applyListSettings(bool statusLineChanged)
+{
+    if (statusLineChanged) {
+        m_view.buildPanes(m_options.largeLayout, m_settings.ShowStatusLine != 0);
+        showCallCount();
+    }
+    m_view.setListFont(m_settings.ListFont);
 }
 
 void MainWindow::restoreForCall()

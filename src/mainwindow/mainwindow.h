@@ -190,6 +190,11 @@ public:
     int runDialog(int id, dialogs::DialogProcedure& procedure);
     // The dialling settings (command 169), written at once when confirmed; true then.
     bool editDialSettings();
+    // Shows the list in the font the settings name, and the status line built anew when
+    // `statusLineChanged` (which clears its texts).
+    void applyListSettings(bool statusLineChanged);
+    // Grabs Ctrl+F12 on the whole desktop, or lets it go, as the settings say.
+    void applyRejectHotKey();
 
     // --- state ---
 
@@ -233,6 +238,8 @@ private:
     void stopLedFlasher();
     void setTrayIcon(int icon);
     void removeKeyboardHook();
+    void registerRejectHotKey();
+    void unregisterRejectHotKey();
     void withdrawWindow();
     void storePosition();
     void requestQuit(QuitRequest request);

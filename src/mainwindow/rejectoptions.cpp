@@ -28,12 +28,12 @@ void RejectOptions::edit()
     if (m_window.runDialog(RejectOptionsDialog::TemplateId, dialog) != dialogs::DialogHost::Ok)
         return;
     const RejectOptionsDialog::Choice& choice = dialog.choice();
-    // The hot key Ctrl+F12 follows the setting at the next start; F12 and the key poll at once.
     m_settings.RejectHotkey = choice.hotkey ? 1 : 0;
     m_settings.RejectConfirm = choice.confirm ? 1 : 0;
     m_settings.RejectByBusyTone = choice.busyTone ? 1 : 0;
     base::setFixedText(m_settings.RejectMessageFile, choice.file);
     m_settings.markDirty();
+    m_window.applyRejectHotKey();
 }
 
 std::optional<std::string> RejectOptions::record(const std::string& file)

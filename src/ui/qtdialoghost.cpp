@@ -1,6 +1,7 @@
 #include "ui/qtdialoghost.h"
 
 #include "dialogs/dialogprocedure.h"
+#include "ui/listsourcemodel.h"
 #include "ui/windows1252.h"
 
 #include <QButtonGroup>
@@ -9,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -264,8 +266,8 @@ void QtDialogHost::addItem(int id, const std::string& text)
 
 int QtDialogHost::itemCount(int id) const
 {
-    if (auto* list = qobject_cast<QListWidget*>(control(id)))
-        return list->count();
+    if (auto* list = qobject_cast<QListView*>(control(id)))
+        return list->model() ? list->model()->rowCount() : 0;
     if (auto* combo = qobject_cast<QComboBox*>(control(id)))
         return combo->count();
     return 0;
@@ -273,8 +275,10 @@ int QtDialogHost::itemCount(int id) const
 
 int QtDialogHost::selectedItem(int id) const
 {
-    if (auto* list = qobject_cast<QListWidget*>(control(id)))
-        return list->currentItem() && list->currentItem()->isSelected() ? list->currentRow() : -1;
+    if (auto* list = qobject_cast<QListView*>(control(id))) {
+        const QModelIndex current = list->currentIndex();
+        return current.isValid() && list->selectionModel()->isSelected(current) ? current.row() : -1;
+    }
     if (auto* combo = qobject_cast<QComboBox*>(control(id)))
         return combo->currentIndex();
     return -1;
@@ -282,16 +286,109 @@ int QtDialogHost::selectedItem(int id) const
 
 void QtDialogHost::selectItem(int id, int index)
 {
-    if (auto* list = qobject_cast<QListWidget*>(control(id))) {
-        if (index >= 0 && index < list->count()) {
-            list->setCurrentRow(index);
-            list->scrollToItem(list->item(index));
+    if (auto* list = qobject_cast<QListView*>(control(id))) {
+        QAbstractItemModel* model = list->model();
+        if (model && index >= 0 && index < model->rowCount()) {
+            const QModelIndex row = model->index(index, 0);
+            list->setCurrentIndex(row);
+            list->scrollTo(row);
         } else {
-            list->setCurrentRow(-1);
+            list->setCurrentIndex(QModelIndex());
+            list->clearSelection();
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(control(id))) {
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     }
+}
+
+void QtDialogHost::setListSource(int id, const dialogs::ListSource& source)
+{
+    QWidget* widget = control(id);
+    if (auto* view = qobject_cast<QListView*>(widget); view && m_sourceLists.contains(view)) {
+        static_cast<ListSourceModel*>(view->model())->reload(source);
+        return;
+    }
+    auto* old = qobject_cast<QListWidget*>(widget);
+    if (!old)
+        return;
+    // The list of the template becomes a view over the source at the same place.
+    auto* view = new QListView(this);
+    view->setGeometry(old->geometry());
+    view->setFont(old->font());
+    view->setEnabled(old->isEnabled());
+    view->setVisible(!old->isHidden());
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setModel(new ListSourceModel(source, view));
+    QWidget::setTabOrder(old, view);
+    delete old;
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this, id] { notify(id, static_cast<int>(Notification::SelectionChanged)); });
+    connect(view, &QListView::doubleClicked, this,
+        [this, id] { notify(id, static_cast<int>(Notification::DoubleClicked)); });
+    view->installEventFilter(this);
+    m_controls[id] = view;
+    m_sourceLists[view] = id;
+}
+
+bool QtDialogHost::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto list = m_sourceLists.find(watched);
+    if (list == m_sourceLists.end())
+        return QDialog::eventFilter(watched, event);
+    const int id = list->second;
+    using Key = dialogs::DialogProcedure::ListKey;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        notify(id, static_cast<int>(Notification::FocusGained));
+        break;
+    case QEvent::FocusOut:
+        notify(id, static_cast<int>(Notification::FocusLost));
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F3) {
+            m_procedure.listKey(*this, id, { Key::Kind::F3, 0 });
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace) {
+            m_procedure.listKey(*this, id, { Key::Kind::Backspace, 0 });
+            return true;
+        }
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const std::string bytes = toWindows1252(text);
+            if (bytes.size() == 1)
+                m_procedure.listKey(*this, id, { Key::Kind::Character, bytes.front() });
+            // The view's own search by first letters would move the selection behind the
+            // procedure's back.
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QtDialogHost::setFocus(int id)
+{
+    QWidget* widget = control(id);
+    if (!widget)
+        return;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        plain->selectAll();
+}
+
+void QtDialogHost::setTextLimit(int id, std::size_t length)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control(id)))
+        edit->setMaxLength(static_cast<int>(length));
 }
 
 } // namespace ui

@@ -37,6 +37,9 @@ public:
     int itemCount(int control) const override;
     int selectedItem(int control) const override;
     void selectItem(int control, int index) override;
+    void setListSource(int control, const dialogs::ListSource& source) override;
+    void setFocus(int control) override;
+    void setTextLimit(int control, std::size_t length) override;
     void end(int result) override;
 
     // Fills the controls through the procedure; called before the dialog is shown.
@@ -47,6 +50,8 @@ public:
 
 protected:
     void reject() override;
+    // Keys and focus changes of the lists shown through a ListSource go to the procedure.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -55,6 +60,8 @@ private:
     const reslib::DialogTemplate& m_template;
     dialogs::DialogProcedure& m_procedure;
     std::map<int, QWidget*> m_controls;
+    // The lists shown through a ListSource, by their widgets.
+    std::map<QObject*, int> m_sourceLists;
     bool m_initialising = false;
 };
 

@@ -3,12 +3,15 @@
 // see src/platform/ddeaddress.h) from the user's own address book, a vCard file or a
 // ';'-separated list, and writes the result file the monitor reads.
 //
-//   dircd [--product D-Info|dinfo32|ktel32] [--dir DIRECTORY] ADDRESSBOOK
+//   dircd [--product D-Info|dinfo32|ktel32] [--dir DIRECTORY] [--answer-delay MS] ADDRESSBOOK
 //
 // --dir is the directory the monitor's program path points into (the result file is written
 // there); the current directory by default. An execute "R;<number>" writes the subscribers of
 // the number (or of every number beginning with the digits before a '*') and answers when the
-// file is complete. Other execute commands are acknowledged and ignored.
+// file is complete; each query is told on standard error with the number of subscribers found.
+// Other execute commands are acknowledged and ignored. --answer-delay holds every answer back
+// for MS milliseconds, as a program searching a CD would, which shows the monitor's progress
+// window and lets a lookup be cancelled.
 
 #include "directoryproduct.h"
 #include "phonebook.h"
@@ -18,6 +21,8 @@
 #include "vcardreader.h"
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <systemd/sd-bus.h>
+#include <thread>
 
 namespace {
 
@@ -33,17 +39,22 @@ namespace {
 constexpr std::uintmax_t MaxBookSize = 256u << 20;
 // The longest command taken from the bus.
 constexpr std::size_t MaxCommandLength = 255;
+// The longest answer delay taken: a minute.
+constexpr unsigned MaxAnswerDelay = 60'000;
 
 struct Server {
     dircd::DirectoryProduct product;
     std::filesystem::path directory;
     dircd::PhoneBook* book;
+    std::chrono::milliseconds answerDelay;
 };
 
 bool writeResult(const Server& server, std::string_view query)
 {
-    const std::string text
-        = dircd::ResultFileWriter::Write(query, server.book->Find(query, server.product.wildcard));
+    const std::vector<dircd::PhoneBook::Hit> hits = server.book->Find(query, server.product.wildcard);
+    std::cerr << "dircd: R;" << query << ": " << hits.size() << " found\n";
+    std::this_thread::sleep_for(server.answerDelay);
+    const std::string text = dircd::ResultFileWriter::Write(query, hits);
     // The monitor must never see half a file: it is written beside and renamed into place.
     const std::filesystem::path target = server.directory / server.product.resultFile;
     std::filesystem::path temporary = target;
@@ -100,7 +111,8 @@ const sd_bus_vtable ConversationVtable[] = {
 
 int usage()
 {
-    std::cerr << "usage: dircd [--product D-Info|dinfo32|ktel32] [--dir DIRECTORY] ADDRESSBOOK\n";
+    std::cerr << "usage: dircd [--product D-Info|dinfo32|ktel32] [--dir DIRECTORY] [--answer-delay MS] "
+                 "ADDRESSBOOK\n";
     return 2;
 }
 
@@ -111,13 +123,20 @@ int main(int argc, char** argv)
     std::string service = "dinfo32";
     std::filesystem::path directory = ".";
     std::filesystem::path bookPath;
+    unsigned answerDelay = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--product" && i + 1 < argc)
             service = argv[++i];
         else if (arg == "--dir" && i + 1 < argc)
             directory = argv[++i];
-        else if (arg == "/DDE")
+        else if (arg == "--answer-delay" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), answerDelay);
+            if (parsed.ec != std::errc() || parsed.ptr != value.data() + value.size()
+                || answerDelay > MaxAnswerDelay)
+                return usage();
+        } else if (arg == "/DDE")
             continue; // what the monitor adds when it starts a D-Info program
         else if (!arg.starts_with("-") && bookPath.empty())
             bookPath = arg;
@@ -141,7 +160,7 @@ int main(int argc, char** argv)
     const bool vcard = text.find("BEGIN:VCARD") != std::string::npos || bookPath.extension() == ".vcf";
     dircd::PhoneBook book(vcard ? dircd::VCardReader::Read(text) : dircd::SemicolonBookReader::Read(text));
 
-    Server server { *product, directory, &book };
+    Server server { *product, directory, &book, std::chrono::milliseconds(answerDelay) };
     sd_bus* bus = nullptr;
     const std::string busName = platform::DdeAddress::busName(product->service);
     const std::string path = platform::DdeAddress::objectPath(product->topic);

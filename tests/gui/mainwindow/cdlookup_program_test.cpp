@@ -10,6 +10,7 @@
 #include "support/privatesessionbus.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace guitest {
 namespace {
@@ -74,6 +75,33 @@ void closeWindow(const std::string& title)
     runTool({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$", "windowclose" });
 }
 
+// The windows titled so that are dialogs (message boxes among them), not the main window.
+std::vector<std::string> dialogsTitled(const std::string& title)
+{
+    std::string ids;
+    if (runTool({ "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$" }, &ids) != 0)
+        return {};
+    std::vector<std::string> dialogs;
+    std::istringstream lines(ids);
+    for (std::string id; std::getline(lines, id);) {
+        std::string type;
+        if (runTool({ "xprop", "-id", id, "_NET_WM_WINDOW_TYPE" }, &type) == 0
+            && type.find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos)
+            dialogs.push_back(id);
+    }
+    return dialogs;
+}
+
+// How many queries dircd has been asked, from what it tells on standard error.
+size_t queriesAnswered(const std::filesystem::path& log)
+{
+    const std::string text = fileText(log);
+    size_t count = 0;
+    for (size_t at = text.find("dircd: R;"); at != std::string::npos; at = text.find("dircd: R;", at + 1))
+        ++count;
+    return count;
+}
+
 // The screen as the user sees it, kept beside the test's files when a test asks for it.
 void screenshot(const std::filesystem::path& file)
 {
@@ -88,9 +116,9 @@ void screenshot(const std::filesystem::path& file)
 class CdLookupProgram : public MainWindowGui {
 protected:
     // A directory program's installation as the lookup finds it: the program (a script that
-    // runs dircd over the address book), its settings file naming the CD path, and the CD's data
-    // file there.
-    std::filesystem::path installDirectoryProgram()
+    // runs dircd over the address book, telling its queries in dircd.log), its settings file
+    // naming the CD path, and the CD's data file there. `run` replaces the script's command.
+    std::filesystem::path installDirectoryProgram(const std::string& dircdOptions = {}, std::string run = {})
     {
         const auto program = dir / "dinfo";
         std::filesystem::create_directories(program / "cd" / "daten");
@@ -98,8 +126,11 @@ protected:
         std::ofstream(program / "dinfo97.ini") << "[DINFO97]\nCDPFAD=" << (program / "cd").string() << "/\n";
         std::ofstream(program / "book.vcf", std::ios::binary) << AddressBook;
         const auto script = program / "dinfo32";
-        std::ofstream(script) << "#!/bin/sh\nexec '" << DIRCD_BINARY << "' --product dinfo32 --dir '"
-                              << program.string() << "' '" << (program / "book.vcf").string() << "'\n";
+        if (run.empty())
+            run = "exec '" + std::string(DIRCD_BINARY) + "' --product dinfo32 " + dircdOptions + " --dir '"
+                + program.string() + "' '" + (program / "book.vcf").string() + "' 2>'"
+                + (program / "dircd.log").string() + "'";
+        std::ofstream(script) << "#!/bin/sh\n" << run << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return script;
     }
@@ -187,6 +218,72 @@ TEST_F(CdLookupProgram, VariationsFindTheBaseNumberSeveralHitsAskAndNothingFound
     ASSERT_TRUE(called("89123456"));
     ASSERT_TRUE(runUntil([] { return windowShown("D-Info: Ergebnis"); }, 20s));
     screenshot(dir / "cdlookup-notfound.png");
+
+    program->terminate();
+    EXPECT_EQ(program->wait(20s), 0);
+}
+
+TEST_F(CdLookupProgram, CancelEndsTheLookupWhenTheQueryUnderWayIsAnswered)
+{
+    testsupport::PrivateSessionBus sessionBus;
+    ASSERT_FALSE(sessionBus.address().empty());
+    // Every answer takes two seconds, as a program searching its CD would.
+    const auto program = installDirectoryProgram("--answer-delay 2000");
+    const auto data = dataDirectory(program, true);
+    auto tarvolin = start(data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+    ASSERT_TRUE(runUntil([] { return dircdRuns(); }, 10s));
+
+    // Nobody in Munich: uncancelled, the number and four variations would be asked.
+    ASSERT_TRUE(exchangeCommand({ "call", "--from", "89123456", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    unsigned long progress = 0;
+    ASSERT_TRUE(runUntil([&] { return (progress = windowTitled("D-Info: Suche")) != 0; }, 15s));
+    ASSERT_TRUE(runUntil([&] { return queriesAnswered(program.parent_path() / "dircd.log") == 1; }, 5s));
+    screenshot(dir / "cdlookup-progress.png");
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(progress), "key", "Escape" }), 0);
+    // The window goes at once; the query under way is answered, and nothing is asked after it.
+    EXPECT_TRUE(runUntil([] { return !windowShown("D-Info: Suche"); }, 2s));
+    runFor(6s);
+    EXPECT_EQ(queriesAnswered(program.parent_path() / "dircd.log"), 1u);
+    EXPECT_FALSE(windowShown("D-Info: Ergebnis"));
+
+    // The next unknown caller is looked up again.
+    ASSERT_TRUE(called("201123456"));
+    EXPECT_TRUE(runUntil(
+        [&] { return fileText(data / "Tarvol01.nam").find("Muster, Erika") != std::string::npos; }, 15s));
+
+    tarvolin->terminate();
+    EXPECT_EQ(tarvolin->wait(20s), 0);
+}
+
+TEST_F(CdLookupProgram, ADirectoryProgramThatNeverAnswersIsReportedOnTheNinetiethTickAndForALookup)
+{
+    testsupport::PrivateSessionBus sessionBus;
+    ASSERT_FALSE(sessionBus.address().empty());
+    // The program starts and ends at once without ever taking the conversation.
+    const auto data = dataDirectory(installDirectoryProgram({}, "exit 0"), true);
+    const auto started = std::chrono::steady_clock::now();
+    auto program = start(data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+
+    // The link tried at start and on the window's 30th and 60th ticks fails without a word; the
+    // 90th tick (13.5 s) says so, once.
+    runFor(std::chrono::duration_cast<std::chrono::milliseconds>(11s - (std::chrono::steady_clock::now() - started)));
+    EXPECT_TRUE(dialogsTitled("Tarvolin").empty());
+    ASSERT_TRUE(runUntil([] { return dialogsTitled("Tarvolin").size() == 1; }, 15s));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 12s);
+    screenshot(dir / "cdlookup-noconnection.png");
+    const std::vector<std::string> warning = dialogsTitled("Tarvolin");
+    ASSERT_EQ(warning.size(), 1u);
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", warning.front(), "key", "Return" }), 0);
+    ASSERT_TRUE(runUntil([] { return dialogsTitled("Tarvolin").empty(); }, 5s));
+    // The later tries stay silent.
+    runFor(10s);
+    EXPECT_TRUE(dialogsTitled("Tarvolin").empty());
+
+    // A lookup for a caller is something the user asked for: it is told again.
+    ASSERT_TRUE(exchangeCommand({ "call", "--from", "201123456", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    EXPECT_TRUE(runUntil([] { return dialogsTitled("Tarvolin").size() == 1; }, 25s));
 
     program->terminate();
     EXPECT_EQ(program->wait(20s), 0);

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace monitortest {
@@ -88,6 +89,7 @@ public:
         if (Control* c = find(control))
             c->selected = index >= 0 && index < static_cast<int>(c->items.size()) ? index : -1;
     }
+    void setFocus(int control) override { m_focus = control; }
     void end(int result) override { m_result = result; }
 
     // --- the user ---
@@ -116,6 +118,24 @@ public:
     {
         selectItem(control, index);
         m_procedure.command(*this, control, dialogs::DialogProcedure::Notification::DoubleClicked);
+    }
+    // A key typed into a list box.
+    void press(int control, dialogs::DialogProcedure::ListKey key) { m_procedure.listKey(*this, control, key); }
+    void typeKeys(int control, std::string_view characters)
+    {
+        for (char c : characters)
+            press(control, { dialogs::DialogProcedure::ListKey::Kind::Character, c });
+    }
+    void focusChange(int control, dialogs::DialogProcedure::Notification notification)
+    {
+        m_procedure.command(*this, control, notification);
+    }
+    // The control that was last given the focus; 0 for none.
+    int focus() const { return m_focus; }
+    bool enabled(int control) const
+    {
+        const Control* c = find(control);
+        return c != nullptr && c->enabled;
     }
     bool fixedPitch(int control) const
     {
@@ -177,6 +197,7 @@ private:
     dialogs::DialogProcedure& m_procedure;
     std::map<int, Control> m_controls;
     std::optional<int> m_result;
+    int m_focus = 0;
 };
 
 } // namespace monitortest

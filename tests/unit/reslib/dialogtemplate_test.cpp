@@ -46,6 +46,7 @@ const std::map<int, std::string> kEnglishCaptions = {
     { 700, "DDE-parameter adjust" },
     { 750, "Define names for own last digits or numbers" },
     { 760, "Define names for own phone-numbers" },
+    { 780, "Note program" }, // the options of the note program, which had no dialog of its own
     { 762, "Define names for own phone-numbers" },
     { 800, "ISDN-channel-check after Reset" },
     { 900, "General Options" },

@@ -69,6 +69,11 @@ const std::vector<Popup> kEnglishMenu = {
             { 372, "&Names for destination digits/numbers...", 0 },
             { 378, "&Zero-Padding...", 0 },
             { 375, "&DDE-parameter...", 0 },
+            // Not in the menu the older program had: the directory CD's and the note program's
+            // options and F9's switch, which were otherwise out of the user's reach or sight.
+            { 385, "Directory &CD (D-Info)...", 0 },
+            { 386, "No&te program...", 0 },
+            { 388, "&Report calls to the note program\tF9", 0 },
         } },
     { "&Info V2.3",
         {
