@@ -17,8 +17,9 @@ class NoteTrace;
 
 // Hands items to the companion note program: the note text into a file of its own in the
 // section's folder, the item's record into the program's index "Notes.dat", then the program is
-// started with "-n" to pick it up. The files are found in the data directory (the library's
-// own, unless it is an installed copy), the program in the library's directory.
+// started with "-n" to pick it up. The files are found in the data directory (where the host
+// program keeps its data; in a plain folder the library's own), the program in the library's
+// directory.
 //
 // Item record: twelve fields joined by "|":
 //   -1 | kind | time | 0 | text 5 | text 6 | relay (3 or 0) | time | text 9 | text 10 | text 11 | file

@@ -31,17 +31,13 @@ void warn(const std::string& text, const std::string& caption)
     platform::ConsoleMessageBox().show(text, caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
 }
 
-// Where the library keeps its files: its own directory, as in a build or a copied folder; for an
-// installed copy (its directory belongs to the system) the program's data directory, where the
-// program keeps its own files too.
+// Where the library keeps its files: with the program's own data files. Beside the program, as
+// in a build or a copied folder, that is the library's own directory; an installed copy's
+// directory belongs to the system, and a program started with its data elsewhere
+// ($TARVOLIN_DIR) finds the notes there too.
 std::filesystem::path dataDirectory(const std::filesystem::path& library)
 {
-    const std::filesystem::path executable = platform::executableDirectory();
-    std::error_code error;
-    if (!library.empty()
-        && std::filesystem::equivalent(library.parent_path(), platform::installedLibraryDirectory(executable), error))
-        return platform::programDirectory(executable);
-    return library.empty() ? std::filesystem::path() : library.parent_path();
+    return library.empty() ? std::filesystem::path() : platform::programDirectory();
 }
 
 platform::DetachedProcess launcher;

@@ -129,8 +129,8 @@ private:
 class NoteLinkProgram : public ProgramGui {
 protected:
     // The program with its libraries and a stand-in companion program in a directory of its
-    // own: the note library keeps its files beside itself.
-    std::filesystem::path install()
+    // own; the note library's files are with the program's data.
+    std::filesystem::path install(const std::filesystem::path& data)
     {
         const auto program = dir / "program";
         std::filesystem::create_directories(program);
@@ -139,12 +139,12 @@ protected:
         std::ofstream(program / "skriv") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (program / "skriv-args").string()
                                          << "'\n";
         std::filesystem::permissions(program / "skriv", std::filesystem::perms::owner_all);
-        std::ofstream(program / "Skrivset.cfg") << "[Parameters]\nrespMsgID=1\nrespMsg1=antwort.txt\n"
+        std::ofstream(data / "Skrivset.cfg") << "[Parameters]\nrespMsgID=1\nrespMsg1=antwort.txt\n"
                                                 << "[RemoteLink]\nallow=401234\n";
         std::string response;
         for (int i = 0; i < 300; ++i)
             response.push_back(static_cast<char>('a' + i % 26));
-        std::ofstream(program / "antwort.txt") << response;
+        std::ofstream(data / "antwort.txt") << response;
         return program;
     }
 
@@ -159,8 +159,8 @@ protected:
 
 TEST_F(NoteLinkProgram, RemoteNoteProgramIsServedOverADataCall)
 {
-    const auto program = install();
     const auto data = dataDirectory("notes");
+    const auto program = install(data);
     auto tarvol32 = startProgram(program, data);
     ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
 
@@ -184,19 +184,19 @@ TEST_F(NoteLinkProgram, RemoteNoteProgramIsServedOverADataCall)
     const auto note = requester.exchange(0x10, "Anna|Meier|Betreff|Hallo aus der Ferne");
     ASSERT_TRUE(note);
     EXPECT_EQ(note->result, 0);
-    const base::ProfileFile index(program / "Notes.dat");
+    const base::ProfileFile index(data / "Notes.dat");
     const std::string record = index.text("InNotes", "newItem");
     EXPECT_EQ(record.find("-1|0|"), 0u) << record;
     EXPECT_NE(record.find("|Meier|Anna|Betreff|N"), std::string::npos) << record;
     const std::string file = record.substr(record.rfind('|') + 1);
-    EXPECT_EQ(readFile(program / "InNotes" / file), "Hallo aus der Ferne");
+    EXPECT_EQ(readFile(data / "InNotes" / file), "Hallo aus der Ferne");
     EXPECT_TRUE(runUntil([&] { return readFile(program / "skriv-args") == "-n\n"; }, 5s))
         << readFile(program / "skriv-args");
 
     const auto raw = requester.exchange(0x11, "1|Kurz|3|0409999|Name|Thema|Roher Text");
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->result, 0);
-    EXPECT_EQ(raw->data, readFile(program / "antwort.txt").substr(0, 255));
+    EXPECT_EQ(raw->data, readFile(data / "antwort.txt").substr(0, 255));
     EXPECT_NE(index.text("InNotes", "newItem").find("|Kurz|401234|0|"), std::string::npos);
 
     const auto unknown = requester.exchange(0x33, "");
@@ -244,8 +244,8 @@ TEST_F(NoteLinkProgram, RemoteNoteProgramIsServedOverADataCall)
 
 TEST_F(NoteLinkProgram, CallerNotListedIsClearedAndAPlainCallBecomesAPhoneCallItem)
 {
-    const auto program = install();
     const auto data = dataDirectory("plain");
+    const auto program = install(data);
     auto tarvol32 = startProgram(program, data);
     ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
 
@@ -254,10 +254,10 @@ TEST_F(NoteLinkProgram, CallerNotListedIsClearedAndAPlainCallBecomesAPhoneCallIt
     ASSERT_TRUE(placed);
     EXPECT_TRUE(runUntil([] { return inExchangeStatus("\"state\":\"ended\"") > 0; }, 10s))
         << exchangeCommand({ "status" }).value_or("");
-    EXPECT_FALSE(std::filesystem::exists(program / "InNotes"));
+    EXPECT_FALSE(std::filesystem::exists(data / "InNotes"));
 
     ASSERT_TRUE(exchangeCommand({ "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
-    const base::ProfileFile index(program / "Notes.dat");
+    const base::ProfileFile index(data / "Notes.dat");
     ASSERT_TRUE(runUntil([&] { return !index.text("PhoneCalls", "newItem").empty(); }, 10s));
     const std::string record = index.text("PhoneCalls", "newItem");
     std::vector<std::string> fields;
@@ -279,7 +279,8 @@ TEST_F(NoteLinkProgram, CallerNotListedIsClearedAndAPlainCallBecomesAPhoneCallIt
     EXPECT_EQ(fields[10], "Anruf");
     EXPECT_EQ(fields[11].substr(0, 1), "N");
     EXPECT_EQ(index.text("PhoneCalls", "newItemFlag"), "1");
-    EXPECT_TRUE(std::filesystem::is_directory(program / "PhoneCalls"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "PhoneCalls"));
+    EXPECT_FALSE(std::filesystem::exists(program / "Notes.dat"));
 
     tarvol32->terminate();
     EXPECT_EQ(tarvol32->wait(20s), 0) << readFile(data / "output.txt");

@@ -195,8 +195,8 @@ namespace {
 
 TEST_F(NoteItemsTest, FilesGoToTheDataDirectoryAndTheProgramIsBesideTheLibrary)
 {
-    // An installed copy: the library and the companion program in a directory of the system,
-    // the settings, the index and the notes in the user's data directory.
+    // The library and the companion program in one directory (an installed copy's belongs to
+    // the system), the settings, the index and the notes in the program's data directory.
     testsupport::TempDir data;
     std::ofstream(data / "Skrivset.cfg") << "[RelayCall]\nrelay=1\n[RemoteLink]\nallow=401234\n";
     Quillbox quillbox(dir / "libquillbox.so", data.path(), launcher, [](const std::string&, const std::string&) { },
