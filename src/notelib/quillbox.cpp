@@ -66,7 +66,8 @@ int32_t Quillbox::QuillboxInit(const CROCallbacks* callbacks)
     m_trace.line("++QuillboxInit\n");
 
     try {
-        m_objects = std::make_unique<Objects>(m_directory, m_programDirectory, m_launcher, m_warning, m_now, m_trace, m_pacer);
+        m_objects = std::make_unique<Objects>(
+            m_directory, m_programDirectory, m_launcher, m_warning, m_now, m_trace, m_pacer);
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -27,8 +27,8 @@ class RCOThread;
 class Quillbox {
 public:
     // `dataDirectory` holds the library's files; the companion program is beside the library.
-    Quillbox(std::filesystem::path libraryFile, std::filesystem::path dataDirectory, platform::ProgramLauncher& launcher,
-        NoteItemWriter::Warning warning, NoteItemWriter::Now now);
+    Quillbox(std::filesystem::path libraryFile, std::filesystem::path dataDirectory,
+        platform::ProgramLauncher& launcher, NoteItemWriter::Warning warning, NoteItemWriter::Now now);
     ~Quillbox();
     Quillbox(const Quillbox&) = delete;
     Quillbox& operator=(const Quillbox&) = delete;

@@ -152,8 +152,8 @@ protected:
     {
         // The note program's number is the data call's called number.
         std::ofstream(data / "Tarvolin.dat", std::ios::binary) << "$N 1\r\n$W 5559\r\n";
-        return std::make_unique<Child>(
-            std::vector<std::string> { (program / "tarvol32").string(), "debug" }, programEnvironment(data), data / "output.txt");
+        return std::make_unique<Child>(std::vector<std::string> { (program / "tarvol32").string(), "debug" },
+            programEnvironment(data), data / "output.txt");
     }
 };
 
@@ -174,7 +174,8 @@ TEST_F(NoteLinkProgram, RemoteNoteProgramIsServedOverADataCall)
 
     Requester requester(call, recording);
     ASSERT_TRUE(requester.send({ 0x00, 0x05 }));
-    EXPECT_EQ(requester.take(2), (Bytes { 0x00, 0x05 })) << readFile(data / "Tarvolin.trc") << exchangeCommand({ "status" }).value_or("");
+    EXPECT_EQ(requester.take(2), (Bytes { 0x00, 0x05 }))
+        << readFile(data / "Tarvolin.trc") << exchangeCommand({ "status" }).value_or("");
 
     const auto version = requester.exchange(0x01, "");
     ASSERT_TRUE(version);
@@ -256,7 +257,8 @@ TEST_F(NoteLinkProgram, CallerNotListedIsClearedAndAPlainCallBecomesAPhoneCallIt
         << exchangeCommand({ "status" }).value_or("");
     EXPECT_FALSE(std::filesystem::exists(data / "InNotes"));
 
-    ASSERT_TRUE(exchangeCommand({ "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    ASSERT_TRUE(
+        exchangeCommand({ "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
     const base::ProfileFile index(data / "Notes.dat");
     ASSERT_TRUE(runUntil([&] { return !index.text("PhoneCalls", "newItem").empty(); }, 10s));
     const std::string record = index.text("PhoneCalls", "newItem");

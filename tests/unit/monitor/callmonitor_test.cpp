@@ -420,8 +420,9 @@ TEST_F(CallMonitorTest, NoteProgramDataCallCarriesItsConnection)
     const std::vector<uint8_t> frame { 1, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c' };
     const std::vector<uint8_t> ack { 1, 0x0A };
     for (const auto& block : { frame, ack })
-        driver.deliverDataB3(wireMessage(wire::DataB3, wire::Ind, 5,
-                                 cat({ le32(kNcci), le32(0), le16(static_cast<uint16_t>(block.size())), le16(1), le16(0) })),
+        driver.deliverDataB3(
+            wireMessage(wire::DataB3, wire::Ind, 5,
+                cat({ le32(kNcci), le32(0), le16(static_cast<uint16_t>(block.size())), le16(1), le16(0) })),
             block);
     capi::LinkChain::GetAndDisp();
     capi::LinkChain::GetAndDisp();

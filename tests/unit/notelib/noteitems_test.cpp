@@ -159,7 +159,8 @@ TEST_F(NoteItemsTest, RawNoteAnswersTheFirst255CharactersOfTheResponseFile)
     const auto reply = commands.RCmdRawNote("0401234", "1|Kurz|3|0409999|Name|Thema|Der Text");
     EXPECT_EQ(reply.result, 0);
     EXPECT_EQ(reply.data, text.substr(0, 255));
-    EXPECT_EQ(index("InNotes", "newItem"), "-1|0|1700000000|0|Kurz|0401234|0|1700000000|Name|0409999|Thema|N231114221320.txt");
+    EXPECT_EQ(index("InNotes", "newItem"),
+        "-1|0|1700000000|0|Kurz|0401234|0|1700000000|Name|0409999|Thema|N231114221320.txt");
 
     store(dir / "Skrivset.cfg", "[Parameters]\nrespMsgID=3\n");
     now += 1;
