@@ -26,7 +26,7 @@ void CRComInterface::disconnectInd(uint16_t reason)
 {
     const std::lock_guard lock(m_busy);
     m_connected = false;
-    m_reason = reason;
+    m_trace.line("++RCODisconnectInd (" + std::to_string(reason) + ")\n");
 }
 
 void CRComInterface::dataInd(const char* what)
@@ -39,12 +39,6 @@ bool CRComInterface::connected() const
 {
     const std::lock_guard lock(m_busy);
     return m_connected;
-}
-
-uint16_t CRComInterface::disconnectReason() const
-{
-    const std::lock_guard lock(m_busy);
-    return m_reason;
 }
 
 std::string CRComInterface::connectParameter() const

@@ -12,8 +12,8 @@ namespace notelib {
 class LinkPacer;
 class NoteTrace;
 
-// The state of the data link as the host reports it (connected, the reason it went down, the
-// calling number it came from), and the raw sending and fetching of one data block. The host
+// The state of the data link as the host reports it (connected, the calling number it came
+// from; the reason it went down is only traced), and the raw sending and fetching of one data block. The host
 // reports from its own thread while the link's thread reads, so the state is only touched
 // under the lock (the "busy flag" of the link).
 class CRComInterface {
@@ -37,7 +37,6 @@ public:
     void dataInd(const char* what);
 
     bool connected() const;
-    uint16_t disconnectReason() const;
     std::string connectParameter() const;
 
     // One block to the host; 0, or CallFailed when the host refuses it.
@@ -55,7 +54,6 @@ private:
 
     mutable std::mutex m_busy;
     bool m_connected = false;
-    uint16_t m_reason = 0;
     std::string m_parameter;
 };
 

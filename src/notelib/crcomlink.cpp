@@ -10,19 +10,9 @@ int32_t CRComLink::dummy()
     return 0;
 }
 
-int32_t CRComLink::ConnectReq(const char* number)
-{
-    return m_callbacks.lpfnConnectReq != nullptr ? m_callbacks.lpfnConnectReq(number) : dummy();
-}
-
 int32_t CRComLink::DisconnectReq(int32_t waitCount)
 {
     return m_callbacks.lpfnDisconnectReq != nullptr ? m_callbacks.lpfnDisconnectReq(waitCount) : dummy();
-}
-
-int32_t CRComLink::StartServer()
-{
-    return m_callbacks.lpfnStartServer != nullptr ? m_callbacks.lpfnStartServer() : dummy();
 }
 
 int32_t CRComLink::GetData(std::span<uint8_t> buffer, uint32_t& length)

@@ -9,8 +9,9 @@ namespace notelib {
 
 class NoteTrace;
 
-// The host's transport callbacks, and the calls of the link that go to them. A callback the
-// host left empty refuses (0) with the trace line "++lpfnDummy".
+// The host's transport callbacks, and the calls of the server's link that go to them (the
+// requester's connect and server-start requests are not made here). A callback the host left
+// empty refuses (0) with the trace line "++lpfnDummy".
 class CRComLink {
 public:
     explicit CRComLink(NoteTrace& trace)
@@ -21,9 +22,7 @@ public:
     void setCallbacks(const CROCallbacks& callbacks) { m_callbacks = callbacks; }
     const CROCallbacks& callbacks() const { return m_callbacks; }
 
-    int32_t ConnectReq(const char* number);
     int32_t DisconnectReq(int32_t waitCount);
-    int32_t StartServer();
     // Fetches one block into `buffer`; `length` receives its length (0 when none waits).
     int32_t GetData(std::span<uint8_t> buffer, uint32_t& length);
     int32_t SendData(std::span<const uint8_t> data);

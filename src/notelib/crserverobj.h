@@ -34,7 +34,6 @@ public:
     // is not to end.
     void serveConnection();
 
-    uint32_t requestCommand() const { return m_requestCommand; }
     std::span<const uint8_t> requestParameters() const;
 
 private:

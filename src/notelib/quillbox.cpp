@@ -174,7 +174,6 @@ int32_t Quillbox::RCODisconnectInd(uint32_t reason)
     if (!m_objects)
         return 0;
     m_objects->server.comInterface().disconnectInd(static_cast<uint16_t>(reason));
-    m_trace.line("++RCODisconnectInd\n");
     return 1;
 }
 

@@ -46,8 +46,6 @@ public:
     // Whether `caller` may open the link.
     bool callerAllowed(std::string_view caller) const;
 
-    NoteTrace& trace() { return m_trace; }
-
 private:
     struct Objects;
 
