@@ -10,7 +10,6 @@
 #include "callerdata/arealookup.h"
 #include "callerdata/settings.h"
 #include "cdlookup/phonecdlookup.h"
-#include "dialout/dialserver.h"
 #include "dialout/routeddialout.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
@@ -20,9 +19,13 @@
 #include "mainwindow/optiondialogs.h"
 #include "mainwindow/programstart.h"
 #include "mainwindow/subsystems.h"
+#include "mainwindow/networkoptions.h"
 #include "mainwindow/windowdialhost.h"
+#include "mainwindow/windownethost.h"
 #include "monitor/commandids.h"
 #include "monitor/monitorcontrol.h"
+#include "net/netlink.h"
+#include "net/nettrace.h"
 #include "notelib/quillboxnotelibrary.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
@@ -30,6 +33,7 @@
 #include "platform/linux/detachedprocess.h"
 #include "platform/linux/eventfdwakeup.h"
 #include "platform/linux/linuxscreensaver.h"
+#include "platform/linux/posixdatagramnetwork.h"
 #include "platform/linux/sdbusconnection.h"
 #include "platform/linux/sdbusddeclient.h"
 #include "platform/linux/sdbusddeservice.h"
@@ -183,22 +187,26 @@ int Program::run()
         const notify::CallHistory history(platform::programDirectory(), *settings);
         notify::DesktopCallNotifier notifier(clientPoke, popup, history, screenSaver);
 
-        // Dialling: the serial ports, the desktop's tel: handler and the monitor's link. Until
-        // this copy can be a network client no server dials for it.
+        // The line shared with other copies over UDP: as a server this copy passes its calls
+        // on, as a client it takes them from its server, which also dials for it.
+        platform::PosixDatagramNetwork datagrams;
+        net::NetTrace netTrace(platform::programDirectory(),
+            commandLine.debug ? net::NetTrace::Mode::On : net::NetTrace::Mode::Off, *services.clock);
+        net::NetLink netLink(*settings, datagrams, loop, *services.clock, netTrace);
+
+        // Dialling: the serial ports, the desktop's tel: handler, the monitor's link, and on a
+        // client the server.
         platform::TermiosSerialPorts serialPorts(loop);
         mainwindow::WindowDialHost dialHost(view);
-        dialout::NoDialServer noDialServer;
         dialout::RoutedDialOut dialOut(
-            *settings, dialHost, noDialServer, launcher, serialPorts, loop, callerdata::AreaLookup::BuiltIn());
+            *settings, dialHost, netLink, launcher, serialPorts, loop, callerdata::AreaLookup::BuiltIn());
 
         // Unknown callers are looked up with a directory program on the session bus.
         ui::QtCdLookupWindow cdWindow(view, callActions);
         cdlookup::PhoneCdLookup cdLookup(
             *settings, loop, launcher, ddeClient, cdWindow, callerdata::AreaLookup::BuiltIn());
 
-        const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { callActions, notifier, dialOut, none.network, cdLookup,
-            launcher };
+        const mainwindow::Subsystems parts { callActions, notifier, dialOut, netLink, cdLookup, launcher };
 
         // The note library's worker thread sends through the loop's thread, which owns the line;
         // the wake-up outlives the library (the call core owns it) and so its thread.
@@ -236,6 +244,12 @@ int Program::run()
             callActions, parts.network, { !commandLine.noLarge, screenArea.width() >= 1000 });
         window.setCommandHandler(
             command::CdOptions, [&cdLookup](const mainwindow::Command&) { cdLookup.editSettings(); });
+        mainwindow::WindowNetHost netHost(view, core);
+        netHost.attach(&window);
+        netLink.attach(&netHost);
+        mainwindow::NetworkOptions networkOptions(window, *settings, datagrams);
+        window.setCommandHandler(
+            command::NetworkOptions, [&networkOptions](const mainwindow::Command&) { networkOptions.edit(); });
 
         // The DDE server answers for the window: its commands are the window's.
         mainwindow::WindowDdeHost ddeHost(window);
@@ -296,6 +310,8 @@ int Program::run()
 
         endSession.reset();
         window.destroy();
+        netLink.attach(nullptr);
+        netHost.attach(nullptr);
         dialHost.attach(nullptr);
         cdWindow.attach(nullptr);
         notifier.setDdeServer(nullptr);

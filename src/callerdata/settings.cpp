@@ -406,6 +406,11 @@ void Settings::readRecord(char tag, std::string_view value)
     case 'D':
         readNumber(value, DesktopNotification);
         break;
+    case 'n':
+        fields.text(NetKey);
+        fields.text(NetAllowedClients);
+        fields.text(NetBindAddress);
+        break;
     case 'H':
         readNumber(value, MainWindowSize);
         break;
@@ -656,6 +661,7 @@ std::string Settings::Format() const
     file.line("$Z %s|%s", text(UnknownNumberText).c_str(), text(UnknownNameText).c_str());
     file.line("$+ %u|%u", u(FreeWidth), u(FreeHeight));
     file.line("$D %u", u(DesktopNotification));
+    file.line("$n %s|%s|%s", text(NetKey).c_str(), text(NetAllowedClients).c_str(), text(NetBindAddress).c_str());
     for (std::size_t i = 0; i < m_msnEntries.count(); ++i) {
         const auto& entry = m_msnEntries.as<MsnEntry>(i);
         if (entry.number().empty())

@@ -50,7 +50,7 @@ namespace callerdata {
 //   $V ListColours (four values)          $W NoteTarget
 //   $X 32 option bits                     $Y ExtraWindowX|ExtraWindowY
 //   $Z UnknownNumberText|UnknownNameText  $+ FreeWidth|FreeHeight
-//   $D DesktopNotification
+//   $D DesktopNotification                $n NetKey|NetAllowedClients|NetBindAddress
 //   @ Number|ShortName|Service|Attributes|PeriodKind|From|To|RejectFile   (every MsnEntry)
 //
 // Older files may also hold the records $2, $5, $6, $I, $J, $K (single flags that now travel in
@@ -240,6 +240,12 @@ public:
     std::int32_t AlwaysWildcard = 0;
     std::int32_t NetSendEntries = 0;
     std::int32_t NetDialLocal = 0;
+    // The scrambling key of the datagrams (copies with different keys do not understand each
+    // other), the clients' networks a server serves (empty: its own networks and loopback) and
+    // the local address the socket is bound to (empty: every address). None may hold a '|'.
+    char NetKey[64] = "q7#Rw!2mZ&8vLp{4Tx)9bN%e5K";
+    char NetAllowedClients[256] = {};
+    char NetBindAddress[40] = {};
 
     // The $T record and the first text of $U: read and written back unchanged.
     char TRecordText[256] = {};

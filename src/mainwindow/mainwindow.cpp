@@ -298,6 +298,12 @@ void MainWindow::startCapiSide()
     }
 }
 
+net::NetworkRole MainWindow::restartNetwork()
+{
+    startCapiSide();
+    return m_networkRole;
+}
+
 bool MainWindow::CreateMonitor()
 {
     const bool created = m_control.CreateMonitor();
@@ -466,8 +472,11 @@ void MainWindow::ResKlingel()
             monitor->link().ConnectResp(capi::CAPILink::kIgnore);
         if (m_settings.InitAfterEveryCall)
             post(command::RecreateMonitor);
-        m_parts.network.resetRinging();
     }
+    // The clients ring as long as the server does, also for a call whose caller has already
+    // given up.
+    if (m_ring.ringing)
+        m_parts.network.resetRinging();
     m_ring.ringing = false;
 }
 
@@ -527,7 +536,9 @@ void MainWindow::OnTimer()
         m_windowTicks = 0;
         ++m_minutes;
         m_settings.Save(callerdata::Settings::AlsoDirectory::Yes);
-        if (m_networkRole == net::NetworkRole::Server)
+        // The server's daily check, and a client's registration that keeps it known to the
+        // server (the 30-tick calls come only while a reply is missing).
+        if (m_networkRole != net::NetworkRole::None)
             m_parts.network.minute();
     }
     // 7. Beeps.
@@ -916,7 +927,11 @@ void MainWindow::command(const Command& posted)
         editZeroPadding();
         break;
     case command::DialingParameters:
-        editDialSettings();
+        // A client's server dials with its own parameters.
+        if (m_networkRole == net::NetworkRole::Client && m_settings.NetDialLocal == 0)
+            messageBox(text(2132), text(100), platform::MessageIcon::Information, platform::MessageButtons::Ok);
+        else
+            editDialSettings();
         break;
     case command::WaitForAnnouncement:
         waitForAnnouncement();

@@ -195,6 +195,9 @@ public:
     void applyListSettings(bool statusLineChanged);
     // Grabs Ctrl+F12 on the whole desktop, or lets it go, as the settings say.
     void applyRejectHotKey();
+    // Starts the network anew with its settings and makes the start-up's choice between the
+    // CAPI side and the client role again; the role the network took up.
+    net::NetworkRole restartNetwork();
 
     // --- state ---
 

@@ -24,7 +24,7 @@ public:
     virtual bool hasPendingWork() const = 0;
     // Every 30 ticks while it has pending work.
     virtual void tick() = 0;
-    // Every minute, in server role.
+    // Every minute while it has a role: the daily check of a server, a client's registration.
     virtual void minute() = 0;
     // Server role: hands an announced call to the clients.
     virtual void passOn(const callerdata::CallRecord& call, const callerdata::MsnEntry* msn) = 0;

@@ -365,6 +365,8 @@ constexpr StringEntry kStrings[] = {
     { 4539, "WSACancelAsyncRequest" },
     { 4540, "WSAAsyncGetHostByName" },
     { 4542, "WSAAsyncSelect(): %d" },
+    { 4543, "Tarvolin-Server %s: verbunden seit %s" },
+    { 4544, "Tarvolin-Server %s: keine Verbindung" },
     { 4900, "\nNotePad zum Drucken/Bearbeiten konnte nicht gestartet werden." },
 };
 static_assert(isStrictlyAscending(std::span<const StringEntry>(kStrings)));

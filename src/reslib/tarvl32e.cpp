@@ -298,6 +298,8 @@ constexpr StringEntry kStrings[] = {
     { 4539, "WSACancelAsyncRequest" },
     { 4540, "WSAAsyncGetHostByName" },
     { 4542, "WSAAsyncSelect(): %d" },
+    { 4543, "Tarvolin-Server %s: connected since %s" },
+    { 4544, "Tarvolin-Server %s: no connection" },
     { 4900, "\nCould not start NotePad for print/edit." },
 };
 static_assert(isStrictlyAscending(std::span<const StringEntry>(kStrings)));

@@ -100,7 +100,8 @@ TEST_F(SettingsTest, DefaultsAreWrittenRecordByRecord)
         "$Y 4294967295|4294967295\r\n"
         "$Z \xFF|\xFF\r\n"
         "$+ 575|186\r\n"
-        "$D 1\r\n");
+        "$D 1\r\n"
+        "$n q7#Rw!2mZ&8vLp{4Tx)9bN%e5K||\r\n");
 }
 
 void fillEverything(Settings& s)
@@ -169,6 +170,9 @@ void fillEverything(Settings& s)
     s.ExtraWindowY = 300;
     setFixedText(s.NetServerAddress, "192.168.1.2");
     setFixedText(s.NetPort, "4711");
+    setFixedText(s.NetKey, "another key");
+    setFixedText(s.NetAllowedClients, "192.168.1.0/24, 10.0.0.7");
+    setFixedText(s.NetBindAddress, "192.168.1.2");
     setFixedText(s.TRecordText, "alt");
     setFixedText(s.TRecordName, "name");
     s.TRecordNumber = -7;
@@ -264,6 +268,9 @@ TEST_F(SettingsTest, WrittenFileReadsBackToTheSameValues)
     EXPECT_EQ(again->UseCapi20, 0);
     EXPECT_EQ(again->AskOnQuit, 0);
     EXPECT_EQ(again->DesktopNotification, 0);
+    EXPECT_EQ(fixedText(again->NetKey), "another key");
+    EXPECT_EQ(fixedText(again->NetAllowedClients), "192.168.1.0/24, 10.0.0.7");
+    EXPECT_EQ(fixedText(again->NetBindAddress), "192.168.1.2");
     ASSERT_EQ(again->msnEntries().count(), 2u);
     const auto& office = again->msnEntries().as<MsnEntry>(0);
     EXPECT_EQ(office.shortName(), "B\xFCro");
