@@ -29,10 +29,12 @@
 #include "monitor/monitorcontrol.h"
 #include "net/netlink.h"
 #include "net/nettrace.h"
+#include "notelib/quillboxnotelibrary.h"
 #include "platform/desktopproperties.h"
 #include "platform/desktopservices.h"
 #include "platform/linux/alsasoundplayer.h"
 #include "platform/linux/detachedprocess.h"
+#include "platform/linux/eventfdwakeup.h"
 #include "platform/linux/linuxscreensaver.h"
 #include "platform/linux/posixdatagramnetwork.h"
 #include "platform/linux/sdbusconnection.h"
@@ -210,6 +212,16 @@ int Program::run()
 
         const mainwindow::Subsystems parts { callActions, notifier, dialOut, netLink, cdLookup, launcher };
 
+        // The note library's worker thread sends through the loop's thread, which owns the line;
+        // the wake-up outlives the library (the call core owns it) and so its thread.
+        notelib::QuillboxNoteLibrary* noteLibrary = nullptr;
+        platform::EventFdWakeUp noteWake(loop, [&noteLibrary] {
+            if (noteLibrary != nullptr)
+                noteLibrary->deliverSends();
+        });
+        auto notes = std::make_unique<notelib::QuillboxNoteLibrary>([&noteWake] { noteWake.raise(); });
+        noteLibrary = notes.get();
+
         // The call handling comes before the window that uses it, and goes after it.
         ui::QtExtraDisplay extraDisplay;
         const mainwindow::ListLayout layout
@@ -217,6 +229,7 @@ int Program::run()
         mainwindow::CallCore core(*settings, view, platform::programDirectory(), layout,
             callerdata::AreaLookup::BuiltIn(), parts);
         core.setExtraDisplayView(&extraDisplay);
+        core.setNoteLibrary(std::move(notes));
 
         mainwindow::MainWindow::Options options;
         options.programDirectory = platform::programDirectory();

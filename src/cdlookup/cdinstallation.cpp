@@ -1,5 +1,7 @@
 #include "cdlookup/cdinstallation.h"
 
+#include "base/profilefile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -29,45 +31,6 @@ std::optional<std::string> firstLine(const std::filesystem::path& file)
     return line;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The value of `key` in `section` of an INI file, as profile files are read: sections and keys
-// without regard to case; empty when the file, the section or the key is missing.
-std::string profileValue(const std::filesystem::path& file, std::string_view section, std::string_view key)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
-        if (line.size() > MaxLine)
-            continue;
-        const std::string_view text = trimmed(line);
-        if (text.starts_with('[')) {
-            const std::size_t close = text.find(']');
-            inSection = close != std::string_view::npos && equalsNoCase(text.substr(1, close - 1), section);
-        } else if (inSection) {
-            const std::size_t equals = text.find('=');
-            if (equals != std::string_view::npos && equalsNoCase(trimmed(text.substr(0, equals)), key))
-                return std::string(trimmed(text.substr(equals + 1)));
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 CdInstallation::Result CdInstallation::Check(const std::filesystem::path& programPath, CdCheck check)
@@ -87,9 +50,9 @@ CdInstallation::Result CdInstallation::Check(const std::filesystem::path& progra
         return result;
     }
     if (result.product == CdProduct::Kind::DInfo97)
-        cdPath = profileValue(directory / "dinfo97.ini", "DINFO97", "CDPFAD");
+        cdPath = base::ProfileFile(directory / "dinfo97.ini").text("DINFO97", "CDPFAD");
     else if (result.product == CdProduct::Kind::KlickTel98)
-        cdPath = profileValue(directory / "klicktel.ini", "KlickTel Deutschland '98", "cdpfad");
+        cdPath = base::ProfileFile(directory / "klicktel.ini").text("KlickTel Deutschland '98", "cdpfad");
     if (cdPath.empty())
         return result;
 

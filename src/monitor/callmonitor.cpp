@@ -96,6 +96,7 @@ CallMonitor::CallMonitor(
 CallMonitor::~CallMonitor()
 {
     m_host.noteLibrary().QuillboxStop();
+    m_host.noteLibrary().releaseDataLine(*this);
     m_monitor.SendingAnnouncement = false;
 }
 
@@ -262,8 +263,14 @@ void CallMonitor::VerbindungIstAufgebaut()
     case MonitorState::Mode::NoteDataCall:
         if (!m_host.noteForwarding())
             return;
-        if (m_host.noteLibrary().RCOConnectInd(m_monitor.NoteCaller) == 0 && m_trace != nullptr)
-            m_trace->write("\nRCOConnectInd - Fehler");
+        m_host.noteLibrary().setDataLine(*this);
+        // The library refuses a caller it does not serve; nobody else answers the call then.
+        if (m_host.noteLibrary().RCOConnectInd(m_monitor.NoteCaller) == 0) {
+            if (m_trace != nullptr)
+                m_trace->write("\nRCOConnectInd - Fehler");
+            DisconnectRequest(0);
+            return;
+        }
         m_host.noteLibrary().QuillboxStart();
         break;
     case MonitorState::Mode::RejectAnnouncement:
@@ -343,7 +350,10 @@ void CallMonitor::DatenEmpfangen(std::span<const uint8_t> data)
 {
     capi::CAPIStreamLink::DatenEmpfangen(data);
     if (m_monitor.MonitorMode == MonitorState::Mode::NoteDataCall && m_host.noteForwarding()) {
-        // The note library fetches the data from the receive queue itself.
+        // The note library's thread fetches the block from the library's own locked queue; the
+        // link's queue belongs to this thread.
+        m_ReceiveQueue.clear();
+        m_host.noteLibrary().dataReceived(data);
         m_host.noteLibrary().RCODataRecvInd();
         traceText(NoteDataReceivedTraceId);
         return;
@@ -358,6 +368,12 @@ void CallMonitor::DatenEmpfangen(std::span<const uint8_t> data)
             recorder->store(data);
         }
     }
+}
+
+void CallMonitor::sendBlock(std::span<const std::uint8_t> block)
+{
+    if (m_monitor.MonitorMode == MonitorState::Mode::NoteDataCall)
+        queueSend(block);
 }
 
 void CallMonitor::VerbindungWurdeBeendet(uint16_t reason)
@@ -379,6 +395,7 @@ void CallMonitor::VerbindungWurdeBeendet(uint16_t reason)
             if (m_host.noteLibrary().RCODisconnectInd(reason) == 0)
                 traceText(NoteDisconnectFailedTraceId);
             m_host.noteLibrary().QuillboxStop();
+            m_host.noteLibrary().releaseDataLine(*this);
         }
         break;
     case MonitorState::Mode::OwnOutgoingCall:

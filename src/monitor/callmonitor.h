@@ -4,6 +4,7 @@
 #include "monitor/announcementsource.h"
 #include "monitor/monitorlink.h"
 #include "monitor/monitorstate.h"
+#include "notelib/notedataline.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@ class CallMonitorHost;
 // The link listens with the EAZ mask of the settings, the CIP mask 0x9FFF03FF on CAPI 2.0 (the
 // settings' service mask on CAPI 1.1) and the Info mask 63; with SecondCard it listens on the
 // next controller as well, through a second link of its own.
-class CallMonitor final : public capi::CAPIStreamLink, public MonitorLink {
+class CallMonitor final : public capi::CAPIStreamLink, public MonitorLink, public notelib::NoteDataLine {
 public:
     static constexpr std::uint32_t Capi20CipMask = 0x9FFF03FF;
     static constexpr std::uint32_t InfoMask = 63;
@@ -69,6 +70,8 @@ public:
     int SendeNaechstenBlock() override;
     void DatenGesendet() override;
     void DatenEmpfangen(std::span<const uint8_t> data) override;
+    // A block of the note library, sent as one data block of the note-program call.
+    void sendBlock(std::span<const std::uint8_t> block) override;
     void VerbindungWurdeBeendet(uint16_t reason) override;
     void B3Beendet() override;
     void ListenFehler(uint16_t info) override;

@@ -414,15 +414,51 @@ TEST_F(CallMonitorTest, NoteProgramDataCallCarriesItsConnection)
 
     EXPECT_TRUE(link->SendingAnnouncement());
     EXPECT_TRUE(posted(command::WaitForAnnouncement));
-    dispatch(
-        wireMessage(wire::DataB3, wire::Ind, 5, cat({ le32(kNcci), le32(0), le16(0), le16(1), le16(0) })));
+    EXPECT_EQ(host->notes.dataLine, link.get());
+
+    // Each block reaches the library whole and in order; the link's own queue keeps nothing.
+    const std::vector<uint8_t> frame { 1, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c' };
+    const std::vector<uint8_t> ack { 1, 0x0A };
+    for (const auto& block : { frame, ack })
+        driver.deliverDataB3(
+            wireMessage(wire::DataB3, wire::Ind, 5,
+                cat({ le32(kNcci), le32(0), le16(static_cast<uint16_t>(block.size())), le16(1), le16(0) })),
+            block);
+    capi::LinkChain::GetAndDisp();
+    capi::LinkChain::GetAndDisp();
+    EXPECT_EQ(host->notes.blocks, (std::vector<std::vector<uint8_t>> { frame, ack }));
+    EXPECT_TRUE(link->receiveQueue().empty());
+
+    // What the library sends goes out as one data block each.
+    host->notes.dataLine->sendBlock(ack);
+    host->notes.dataLine->sendBlock(frame);
+    const auto sent = putsOf(wire::DataB3, wire::Req);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0][16], ack.size()); // data length at offset 16 of DATA_B3_REQ
+    EXPECT_EQ(sent[1][16], frame.size());
+
     disconnect(0x3490);
     EXPECT_FALSE(link->SendingAnnouncement());
     EXPECT_EQ(host->notes.calls,
-        (std::vector<std::string> { "RCOConnectInd 2011234", "QuillboxStart", "RCODataRecvInd",
+        (std::vector<std::string> { "RCOConnectInd 2011234", "QuillboxStart", "RCODataRecvInd", "RCODataRecvInd",
             "RCODisconnectInd 13456", "QuillboxStop" }));
+    EXPECT_EQ(host->notes.dataLine, nullptr);
     link.reset();
     EXPECT_EQ(host->notes.calls.back(), "QuillboxStop");
+}
+
+TEST_F(CallMonitorTest, NoteDataCallRefusedByTheLibraryIsCleared)
+{
+    host->forwarding = true;
+    host->notes.result = 0;
+    base::setFixedText(settings->NoteTarget, "5551");
+    auto link = makeMonitor();
+    incomingCall("2011234", 2);
+    connectAs(*link, MonitorState::Mode::NoteDataCall);
+
+    EXPECT_EQ(host->notes.calls, (std::vector<std::string> { "RCOConnectInd 2011234" }));
+    EXPECT_EQ(putsOf(wire::Disconnect, wire::Req).size(), 1u);
+    EXPECT_FALSE(link->SendingAnnouncement());
 }
 
 TEST_F(CallMonitorTest, RecordingConnectionFeedsTheRecorder)

@@ -31,6 +31,16 @@ public:
     {
         return record("RCODisconnectInd " + std::to_string(reason));
     }
+    void setDataLine(notelib::NoteDataLine& line) override { dataLine = &line; }
+    void releaseDataLine(const notelib::NoteDataLine& line) override
+    {
+        if (dataLine == &line)
+            dataLine = nullptr;
+    }
+    void dataReceived(std::span<const std::uint8_t> block) override { blocks.emplace_back(block.begin(), block.end()); }
+
+    notelib::NoteDataLine* dataLine = nullptr;
+    std::vector<std::vector<std::uint8_t>> blocks;
 
     std::vector<std::string> calls;
     int result = 1;
