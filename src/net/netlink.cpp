@@ -606,9 +606,11 @@ void NetLink::markLost()
         m_lostShown = true;
         m_connectedSince.reset();
         m_host->clearCallList();
+        trace("- connection lost: list cleared");
     }
     m_host->addLostLine(text(NoConnectionLineId));
     ++m_lostLines;
+    trace(base::formatText("- lost line %d", { static_cast<std::int64_t>(m_lostLines) }));
     showState();
 }
 
@@ -626,6 +628,7 @@ void NetLink::markPresent()
     removeLostLines();
     if (m_active && m_role == NetworkRole::Client && wasLost) {
         m_connectedSince = m_clock.now();
+        trace("- connected");
         showState();
     }
 }
