@@ -55,6 +55,12 @@ struct RingSettings {
     static constexpr std::uint32_t MuteCd = 0x0100;
     static constexpr std::uint32_t NoActionErrors = 0x0400;
     static constexpr std::uint32_t TimedRejectFile = 0x2000;
+    // The extra display's window: always on top, without buttons, without caption, and shown
+    // only while the animation runs. They travel with the other bits of the first line.
+    static constexpr std::uint32_t ExtraAlwaysOnTop = 0x0200;
+    static constexpr std::uint32_t ExtraNoButtons = 0x0800;
+    static constexpr std::uint32_t ExtraNoCaption = 0x1000;
+    static constexpr std::uint32_t ExtraOnlyDuringAnimation = 0x4000;
 
     bool operator==(const RingSettings&) const = default;
 };

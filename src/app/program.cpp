@@ -11,13 +11,16 @@
 #include "callerdata/settings.h"
 #include "cdlookup/phonecdlookup.h"
 #include "dialout/routeddialout.h"
+#include "mainwindow/aboutbox.h"
 #include "mainwindow/callcore.h"
 #include "mainwindow/commandline.h"
 #include "mainwindow/directorycommands.h"
 #include "mainwindow/endofsessionmessagebox.h"
+#include "mainwindow/listprinting.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/optiondialogs.h"
 #include "mainwindow/programstart.h"
+#include "mainwindow/ringingoptions.h"
 #include "mainwindow/subsystems.h"
 #include "mainwindow/networkoptions.h"
 #include "mainwindow/windowdialhost.h"
@@ -48,6 +51,7 @@
 #include "ui/qtcdlookupwindow.h"
 #include "ui/qteventloop.h"
 #include "ui/qtextradisplay.h"
+#include "ui/qtlistprinter.h"
 #include "ui/qtliststylechooser.h"
 #include "ui/qtmainwindow.h"
 #include "ui/qtmessagebox.h"
@@ -208,8 +212,9 @@ int Program::run()
 
         // The call handling comes before the window that uses it, and goes after it.
         ui::QtExtraDisplay extraDisplay;
-        mainwindow::CallCore core(*settings, view, platform::programDirectory(),
-            commandLine.noLarge ? mainwindow::ListLayout::Small : mainwindow::ListLayout::Large,
+        const mainwindow::ListLayout layout
+            = commandLine.noLarge ? mainwindow::ListLayout::Small : mainwindow::ListLayout::Large;
+        mainwindow::CallCore core(*settings, view, platform::programDirectory(), layout,
             callerdata::AreaLookup::BuiltIn(), parts);
         core.setExtraDisplayView(&extraDisplay);
 
@@ -223,6 +228,18 @@ int Program::run()
             { *desktop.properties, *desktop.activation, *desktop.keys, *desktop.led, &hotKey, &connection },
             options, core.monitorFactory(), parts);
         core.attach(window);
+        // The ringing and extra-display options keep their values in the action list's file.
+        ui::QtListStyleChooser styleChooser(&view);
+        mainwindow::RingingOptions ringing(window, core, styleChooser,
+            [&callActions](const actions::RingSettings& ring) {
+                actions::ActionList list = callActions.list();
+                list.ring = ring;
+                return callActions.replace(std::move(list));
+            },
+            layout);
+        ui::QtListPrinter printer(&view);
+        mainwindow::ListPrinting printing(window, view, *settings, printer);
+        mainwindow::AboutBox about(window, TARVOLIN_VERSION, TARVOLIN_BUILD, layout);
         dialHost.attach(&window);
         view.attach(&window);
         cdWindow.attach(&window);
@@ -253,7 +270,6 @@ int Program::run()
         notifier.setDdeServer(&ddeServer);
 
         // The option dialogs of the menu; a renamed DDE server is served under its new names.
-        ui::QtListStyleChooser styleChooser(&view);
         mainwindow::OptionDialogs optionDialogs(window, view, *settings, core, styleChooser);
         optionDialogs.setDdeNamesChanged([&] {
             ddeServer.setService(nullptr);

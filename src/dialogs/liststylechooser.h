@@ -7,7 +7,8 @@
 
 namespace dialogs {
 
-// The desktop's own choosers of a font and of a colour, for the list options. Each returns what
+// The desktop's own choosers of a font and of a colour, for the list options and the extra
+// display's. Each returns what
 // the user chose, none when the chooser was cancelled.
 class ListStyleChooser {
 public:

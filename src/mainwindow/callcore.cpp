@@ -46,6 +46,7 @@ CallCore::CallCore(callerdata::Settings& settings, MainWindowView& view,
     , m_view(view)
     , m_programDirectory(std::move(programDirectory))
     , m_layout(layout)
+    , m_areas(areas)
     , m_markers(m_programDirectory)
     , m_builder(settings, areas, m_markers)
     , m_parts(parts)
@@ -73,6 +74,8 @@ void CallCore::attach(MainWindow& window)
     window.setCommandHandler(command::Reject, [this](const Command& posted) { m_reject->run(posted.lParam); });
     m_rejectOptions = std::make_unique<RejectOptions>(window, m_settings, *this);
     window.setCommandHandler(command::RejectOptions, [this](const Command&) { m_rejectOptions->edit(); });
+    m_actualEntry = std::make_unique<ActualEntry>(window, m_view, m_settings, m_parts, m_programDirectory, m_areas);
+    window.setCommandHandler(command::ActualEntry, [this](const Command&) { m_actualEntry->run(); });
     // F11: besides the de-mute, it switches the marker files' rejects off and on again.
     window.setCommandHandler(command::DeMute, [this](const Command&) {
         m_parts.actions.deMute();

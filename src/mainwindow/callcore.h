@@ -1,6 +1,7 @@
 #pragma once
 
 #include "callerdata/callrecord.h"
+#include "mainwindow/actualentry.h"
 #include "mainwindow/callannouncer.h"
 #include "mainwindow/calldisplay.h"
 #include "mainwindow/callhandling.h"
@@ -57,6 +58,7 @@ public:
     // --- parts of later pieces of the program ---
     // The window of the extra display; without one the display is not shown.
     void setExtraDisplayView(ExtraDisplayView* view);
+    void closeExtraDisplay() { m_extra->close(); }
     void setNoteLibrary(std::unique_ptr<notelib::NoteLibrary> library);
     void setRecorder(monitor::AnnouncementRecorder* recorder) { m_recorder = recorder; }
 
@@ -66,6 +68,8 @@ public:
     monitor::RejectMarkers& markers() { return m_markers; }
     // Valid after attach().
     CallDisplay& display() { return *m_display; }
+    // The caller dialog of a call line (command 120); valid after attach().
+    ActualEntry& actualEntry() { return *m_actualEntry; }
     // The state of the monitor link that has the current call, while a CallMonitor exists.
     monitor::MonitorState* monitorState() const;
 
@@ -128,6 +132,7 @@ private:
     MainWindowView& m_view;
     std::filesystem::path m_programDirectory;
     ListLayout m_layout;
+    const callerdata::AreaLookup& m_areas;
     MainWindow* m_window = nullptr;
 
     monitor::RejectMarkers m_markers;
@@ -148,6 +153,7 @@ private:
     std::unique_ptr<CallAnnouncer> m_announcer;
     std::unique_ptr<RejectCommand> m_reject;
     std::unique_ptr<RejectOptions> m_rejectOptions;
+    std::unique_ptr<ActualEntry> m_actualEntry;
     callerdata::CallRecord m_current = callerdata::CallRecord::Cleared();
 };
 

@@ -22,6 +22,10 @@ void ExtraDisplayOptions::applyLooks(const actions::RingSettings& ring)
     ExtraTextColour = ring.ExtraTextColour;
     ExtraBitmap = ring.ExtraBitmap;
     ExtraFont = ring.ExtraFont;
+    alwaysOnTop = (ring.RingFlags & actions::RingSettings::ExtraAlwaysOnTop) != 0;
+    noButtons = (ring.RingFlags & actions::RingSettings::ExtraNoButtons) != 0;
+    noCaption = (ring.RingFlags & actions::RingSettings::ExtraNoCaption) != 0;
+    onlyDuringAnimation = (ring.RingFlags & actions::RingSettings::ExtraOnlyDuringAnimation) != 0;
 }
 
 ExtraDisplay::ExtraDisplay(ExtraDisplayView& view, const ExtraDisplayOptions& options)

@@ -33,7 +33,7 @@ struct ExtraDisplayOptions {
     // Shown only while the ringing animation runs, then closed.
     bool onlyDuringAnimation = false;
 
-    // Takes the size, background, colours, bitmap and font the action list keeps.
+    // Takes the size, background, colours, bitmap, font and window options the action list keeps.
     void applyLooks(const actions::RingSettings& ring);
 };
 

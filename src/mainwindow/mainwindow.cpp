@@ -856,6 +856,12 @@ int MainWindow::runDialog(int id, dialogs::DialogProcedure& procedure)
     return m_view.runDialog(id, procedure);
 }
 
+void MainWindow::runModal(const std::function<void()>& work)
+{
+    ModalScope modal(*this);
+    work();
+}
+
 // --- commands ------------------------------------------------------------------------------
 
 bool MainWindow::isOutsideCommand(int id)

@@ -188,6 +188,8 @@ public:
         platform::MessageIcon icon, platform::MessageButtons buttons);
     // Runs a dialog of the resource library, counted by the modal counter.
     int runDialog(int id, dialogs::DialogProcedure& procedure);
+    // Runs `work`, which shows a modal window of the desktop's own, counted by the modal counter.
+    void runModal(const std::function<void()>& work);
     // The dialling settings (command 169), written at once when confirmed; true then.
     bool editDialSettings();
     // Shows the list in the font the settings name, and the status line built anew when
@@ -209,6 +211,7 @@ public:
     platform::SharedMemory* sharedData() { return m_sharedData.get(); }
     net::NetworkRole networkRole() const { return m_networkRole; }
     bool deactivated() const { return m_deactivated; }
+    const std::filesystem::path& programDirectory() const { return m_options.programDirectory; }
     bool startupPhase() const { return m_startupPhase; }
     int modalCount() const { return m_modalCount; }
     int numberColumnWidth() const { return m_numberColumnWidth; }

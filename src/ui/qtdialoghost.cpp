@@ -55,6 +55,9 @@ void QtDialogHost::build()
     setFixedSize(x(m_template.cx), y(m_template.cy));
 
     QButtonGroup* radioGroup = nullptr;
+    // A label's "&" marks the key that moves the focus to the control after it, as Alt+key;
+    // Qt shows the mark only for a label that has that control as its buddy.
+    QLabel* labelWithKey = nullptr;
     for (const reslib::ControlTemplate& control : reslib::controls(m_template)) {
         const QString text = fromWindows1252(control.text ? control.text : "");
         const int id = control.id;
@@ -67,6 +70,8 @@ void QtDialogHost::build()
             if (has(control.flags, reslib::controlflag::Centered))
                 label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(true);
+            if (text.contains(QLatin1Char('&')))
+                labelWithKey = label;
             widget = label;
             break;
         }
@@ -74,6 +79,8 @@ void QtDialogHost::build()
             if (has(control.flags, reslib::controlflag::Multiline)) {
                 auto* edit = new QPlainTextEdit(text, this);
                 edit->setReadOnly(has(control.flags, reslib::controlflag::ReadOnly));
+                // Tab moves on to the next control, as in every field of a dialog.
+                edit->setTabChangesFocus(true);
                 connect(edit, &QPlainTextEdit::textChanged, this,
                     [this, id] { notify(id, static_cast<int>(Notification::TextChanged)); });
                 widget = edit;
@@ -149,6 +156,10 @@ void QtDialogHost::build()
         }
         if (!widget)
             continue;
+        if (labelWithKey && widget != labelWithKey && widget->focusPolicy() != Qt::NoFocus) {
+            labelWithKey->setBuddy(widget);
+            labelWithKey = nullptr;
+        }
         widget->setGeometry(x(control.x), y(control.y), x(control.cx), y(control.cy));
         widget->setEnabled(!has(control.flags, reslib::controlflag::Disabled));
         widget->setVisible(!has(control.flags, reslib::controlflag::Hidden));
@@ -196,7 +207,7 @@ std::string QtDialogHost::text(int id) const
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return toWindows1252(edit->text());
     if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
-        return toWindows1252(edit->toPlainText());
+        return toWindows1252(edit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return toWindows1252(button->text());
     if (auto* group = qobject_cast<QGroupBox*>(widget))
@@ -215,7 +226,7 @@ void QtDialogHost::setText(int id, const std::string& text)
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-        plain->setPlainText(value);
+        plain->setPlainText(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(value);
     else if (auto* group = qobject_cast<QGroupBox*>(widget))

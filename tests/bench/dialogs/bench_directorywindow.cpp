@@ -56,11 +56,10 @@ struct World {
         for (int i = 0; i < Callers; ++i) {
             callerdata::CallerEntry e {};
             base::setFixedText(e.Number, "0" + std::to_string(2000000 + i * 7));
-            std::string name;
-            for (int n = i * 7919 % Callers; name.size() < 4; n /= 26)
-                name += static_cast<char>('A' + n % 26);
-            name += " Caller";
-            base::setFixedText(e.Name, name);
+            std::string letters;
+            for (int n = i * 7919 % Callers; letters.size() < 4; n /= 26)
+                letters += static_cast<char>('A' + n % 26);
+            base::setFixedText(e.Name, letters + " Caller");
             base::setFixedText(e.Notes, "a note of the caller\r\nsecond line");
             settings->directory().Append(e);
         }

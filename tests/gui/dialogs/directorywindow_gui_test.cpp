@@ -323,8 +323,8 @@ TEST_P(DirectoryWindowGui, AHundredThousandCallers)
 
 INSTANTIATE_TEST_SUITE_P(Languages, DirectoryWindowGui,
     ::testing::Values(reslib::Language::English, reslib::Language::German),
-    [](const ::testing::TestParamInfo<reslib::Language>& info) {
-        return std::string(info.param == reslib::Language::English ? "English" : "German");
+    [](const ::testing::TestParamInfo<reslib::Language>& param) {
+        return std::string(param.param == reslib::Language::English ? "English" : "German");
     });
 
 } // namespace
