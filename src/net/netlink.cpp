@@ -480,7 +480,12 @@ void NetLink::directoryEntry(const NetPacket& packet, std::int64_t sender)
     trace(base::formatText("'6'> %lu, %s, %s", { sender, entry.number(), entry.name() }));
     // The directory refuses an entry without a name, with a marker name ("<...>") or without a
     // number; the wildcard flag follows the number as with every entry it stores.
-    if (m_settings.directory().AddOrReplace(entry) >= 0 && m_host)
+    if (m_settings.directory().AddOrReplace(entry) < 0)
+        return;
+    // Written at once: the user on the other PC has seen the entry stored, and it must not wait
+    // for the server's orderly end, which a crash or a power cut never brings.
+    m_settings.directory().SaveDirectory();
+    if (m_host)
         m_host->refreshNames();
 }
 
@@ -601,9 +606,11 @@ void NetLink::markLost()
         m_lostShown = true;
         m_connectedSince.reset();
         m_host->clearCallList();
+        trace("- connection lost: list cleared");
     }
     m_host->addLostLine(text(NoConnectionLineId));
     ++m_lostLines;
+    trace(base::formatText("- lost line %d", { static_cast<std::int64_t>(m_lostLines) }));
     showState();
 }
 
@@ -621,6 +628,7 @@ void NetLink::markPresent()
     removeLostLines();
     if (m_active && m_role == NetworkRole::Client && wasLost) {
         m_connectedSince = m_clock.now();
+        trace("- connected");
         showState();
     }
 }

@@ -1,33 +1,29 @@
-// One line for three copies: tarvol32 as the server on 127.0.0.1 with the exchange, a client in
-// this test's process on 127.0.0.2 (so that the test can reject, dial and name callers through
-// it, and look at its window) and tarvol32 as a second client on 127.0.0.3, each copy in a
-// program directory of its own. Everything goes over real UDP sockets on loopback.
+// One line for three copies of tarvol32, each in a program directory of its own and driven only
+// from outside as a user and the exchange would: the server on 127.0.0.1 with the exchange, and
+// two clients bound to 127.0.0.2 and 127.0.0.3. Everything goes over real UDP sockets on
+// loopback; what a copy did is read from its network trace (debug mode), its files after an
+// orderly end, its windows as X shows them, and the exchange's status.
 
 #include "base/textformat.h"
-#include "callerdata/arealookup.h"
 #include "callerdata/callerdirectory.h"
 #include "callerdata/callerentry.h"
 #include "dialogs/networkdialog.h"
 #include "gui/mainwindow/guifixture.h"
-#include "mainwindow/callcore.h"
-#include "mainwindow/windownethost.h"
 #include "monitor/calllist.h"
 #include "monitor/calllistfile.h"
-#include "monitor/commandids.h"
 #include "net/callimage.h"
 #include "net/netlink.h"
 #include "net/netpacket.h"
 #include "net/netscrambler.h"
-#include "net/nettrace.h"
-#include "platform/desktopservices.h"
 #include "platform/linux/posixdatagramnetwork.h"
 #include "reslib/resourcelibrary.h"
 
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <arpa/inet.h>
+#include <csignal>
 #include <fstream>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -120,6 +116,104 @@ monitor::CallList savedCalls(const std::filesystem::path& data)
     return calls;
 }
 
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The line of `text` that holds `part`, empty when there is none.
+std::string lineWith(const std::string& text, const std::string& part)
+{
+    const size_t at = text.find(part);
+    if (at == std::string::npos)
+        return {};
+    const size_t begin = text.rfind('\n', at);
+    const size_t from = begin == std::string::npos ? 0 : begin + 1;
+    return text.substr(from, text.find('\n', at) - from);
+}
+
+// A copy's network trace (ISDNNet.txt, appended to): what it wrote since a mark.
+class NetTraceFile {
+public:
+    explicit NetTraceFile(std::filesystem::path file)
+        : m_file(std::move(file))
+    {
+    }
+    void mark() { m_from = readFile(m_file).size(); }
+    std::string since() const
+    {
+        const std::string text = readFile(m_file);
+        return m_from <= text.size() ? text.substr(m_from) : text;
+    }
+    std::string whole() const { return readFile(m_file); }
+    bool shows(const std::string& part, std::chrono::milliseconds timeout) const
+    {
+        return runUntil([&] { return since().find(part) != std::string::npos; }, timeout);
+    }
+
+private:
+    std::filesystem::path m_file;
+    size_t m_from = 0;
+};
+
+// The first top-level window of the program `pid` whose title matches `pattern`, shown or not;
+// 0 when there is none.
+unsigned long windowOf(pid_t pid, const std::string& pattern)
+{
+    std::string output;
+    if (runTool({ "xdotool", "search", "--all", "--pid", std::to_string(pid), "--name", pattern }, &output)
+        != 0)
+        return 0;
+    return std::strtoul(output.c_str(), nullptr, 10);
+}
+
+// The top-level windows of the program `pid`, for a failure's message.
+std::string windowList(pid_t pid)
+{
+    std::string output, all;
+    runTool({ "xdotool", "search", "--all", "--pid", std::to_string(pid), "--name", "." }, &output);
+    std::istringstream in(output);
+    for (std::string id; std::getline(in, id);) {
+        std::string info;
+        runTool({ "xwininfo", "-id", id }, &info);
+        all += lineWith(info, "Window id") + " " + lineWith(info, "Map State") + "\n";
+    }
+    return all;
+}
+
+bool shown(unsigned long window)
+{
+    std::string output;
+    return runTool({ "xwininfo", "-id", std::to_string(window) }, &output) == 0
+        && output.find("Map State: IsViewable") != std::string::npos;
+}
+
+// Focuses `window` and presses `keys` there, one after the other.
+void pressIn(unsigned long window, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> arguments { "xdotool", "windowfocus", "--sync", std::to_string(window), "key",
+        "--delay", "50" };
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    ASSERT_EQ(runTool(arguments), 0);
+}
+
+void typeIn(unsigned long window, const std::string& text)
+{
+    ASSERT_EQ(runTool({ "xdotool", "windowfocus", "--sync", std::to_string(window), "type", "--delay", "30",
+                  text }),
+        0);
+}
+
+std::filesystem::path screenshotFile(const std::string& name)
+{
+    const std::filesystem::path shots = std::filesystem::path(TARVOLIN_BUILD_DIR) / "dialog-screenshots";
+    std::filesystem::create_directories(shots);
+    return shots / (name + ".png");
+}
+
 class NetworkProgram : public ProgramGui {
 protected:
     void SetUp() override
@@ -127,20 +221,16 @@ protected:
         ProgramGui::SetUp();
         port = std::to_string(freeUdpPort());
     }
-    void TearDown() override
-    {
-        if (window) {
-            window->destroy();
-            link->attach(nullptr);
-            view->attach(nullptr);
-            window.reset();
-        }
-        ProgramGui::TearDown();
-    }
 
-    // A program directory with the network settings of one copy.
-    std::filesystem::path copyDirectory(const std::string& name, const char* bindAddress, bool client)
+    enum class Role { Server, Client };
+
+    // A program directory with the network settings of one copy. Clients start in the tray and
+    // come forward for a call until its ringing ends (four ticks of animation, continued while
+    // the server rings): their window shows whether they ring.
+    std::filesystem::path copyDirectory(
+        const std::string& name, const char* bindAddress, Role role, bool rejectKey)
     {
+        const bool client = role == Role::Client;
         // The server speaks German: its tables name the places of callers.
         const auto data = dataDirectory(name, client ? 1 : 0);
         callerdata::Settings chosen(data, screen);
@@ -149,14 +239,19 @@ protected:
         chosen.NetClient = client ? 1 : 0;
         base::setFixedText(chosen.NetServerAddress, "127.0.0.1");
         chosen.NetOption2 = 1;
-        chosen.RejectHotkey = 1;
+        chosen.RejectHotkey = rejectKey ? 1 : 0;
         chosen.RejectConfirm = 0;
         chosen.RejectByBusyTone = 1;
-        if (!client) {
+        if (client) {
+            chosen.StartIconic = 1;
+            chosen.NetSendEntries = 0;
+            std::ofstream(data / "Tarvolin.Act", std::ios::binary)
+                << "# 2 0 1 0 4 0 0 0 1\r\n<other calls>||0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n"
+                   "<rejected>||0|0\r\n";
+        } else {
             // The server serves the two clients and no one else on this machine.
             base::setFixedText(chosen.NetAllowedClients, "127.0.0.2, 127.0.0.3");
             chosen.DialDevice = 4; // the ISDN card
-            // The server starts again with the calls it had.
             chosen.LoadCallsByChoice = 0;
             chosen.LoadCallsCount = 50;
             base::setFixedText(chosen.DialString, "$R");
@@ -171,119 +266,105 @@ protected:
         return data;
     }
 
-    // The client of this process: the window with its call side and the network link, as the
-    // program wires them.
-    void createClient()
+    std::unique_ptr<Child> startCopy(const std::filesystem::path& data)
     {
-        settings
-            = std::make_unique<callerdata::Settings>(copyDirectory("client-a", "127.0.0.2", true), screen);
-        trace = std::make_unique<net::NetTrace>(
-            settings->directory().directory(), net::NetTrace::Mode::On, *platform::services().clock);
-        link
-            = std::make_unique<net::NetLink>(*settings, datagrams, loop, *platform::services().clock, *trace);
-        const mainwindow::Subsystems none = mainwindow::Subsystems::none();
-        const mainwindow::Subsystems parts { none.actions, none.notifier, none.dialOut, *link, none.cdLookup,
-            none.launcher };
-        core = std::make_unique<mainwindow::CallCore>(*settings, *view, settings->directory().directory(),
-            mainwindow::ListLayout::Large, callerdata::AreaLookup::BuiltIn(), parts);
-        host = std::make_unique<mainwindow::WindowNetHost>(*view, *core);
-        link->attach(host.get());
-        platform::DesktopServices& desktop = platform::desktopServices();
-        options.programDirectory = settings->directory().directory();
-        window = std::make_unique<mainwindow::MainWindow>(*view, loop, *settings,
-            mainwindow::MainWindow::Desktop { *desktop.properties, *desktop.activation, *desktop.keys,
-                *desktop.led, hotKey.get(), &connection },
-            options, core->monitorFactory(), parts);
-        core->attach(*window);
-        host->attach(window.get());
-        view->attach(window.get());
-        window->create();
-        // The client rings for as long as the server's call does.
-        window->ringOptions().RingFlags = 1;
+        return start({ "service", "debug" }, data);
     }
 
-    std::string trayTip() const
+    // The main window of a copy, found once it is made.
+    static unsigned long mainWindowOf(const Child& copy)
     {
-        return view->trayIcon() ? view->trayIcon()->toolTip().toStdString() : std::string();
+        unsigned long window = 0;
+        runUntil([&] { return (window = windowOf(copy.pid(), "^Tarvolin")) != 0; }, 10s);
+        return window;
     }
 
-    bool clientLists(const std::string& number, size_t count)
+    static void stop(std::unique_ptr<Child>& copy)
     {
-        monitor::CallList& calls = window->callList();
-        return calls.count() == count && calls.count() > 0 && calls.last().callerNumber() == number;
+        copy->terminate();
+        EXPECT_EQ(copy->wait(20s), 0);
     }
 
     std::string port;
     platform::PosixDatagramNetwork datagrams;
-    std::unique_ptr<net::NetTrace> trace;
-    std::unique_ptr<net::NetLink> link;
-    std::unique_ptr<mainwindow::CallCore> core;
-    std::unique_ptr<mainwindow::WindowNetHost> host;
 };
 
 TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
 {
-    const auto serverData = copyDirectory("server", "127.0.0.1", false);
-    auto server = start({ "service", "debug" }, serverData);
+    const auto serverData = copyDirectory("server", "127.0.0.1", Role::Server, true);
+    const auto dataA = copyDirectory("client-a", "127.0.0.2", Role::Client, true);
+    // Client B has no reject key: F12 rejects only through the client whose window has it.
+    const auto dataB = copyDirectory("client-b", "127.0.0.3", Role::Client, false);
+    NetTraceFile serverTrace(serverData / "ISDNNet.txt");
+    NetTraceFile traceA(dataA / "ISDNNet.txt");
+    NetTraceFile traceB(dataB / "ISDNNet.txt");
+    auto server = startCopy(serverData);
     ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
 
-    // Client A comes up before any call: its preload is the empty list (one '3', flags 7).
-    createClient();
-    ASSERT_EQ(window->networkRole(), net::NetworkRole::Client);
-    ASSERT_TRUE(runUntil([&] { return trayTip().find("connected since") != std::string::npos; }, 10s))
-        << trayTip();
-    EXPECT_TRUE(runUntil(
-        [&] {
-            return readFile(settings->directory().directory() / "ISDNNet.txt").find("'3'>")
-                != std::string::npos;
-        },
-        5s));
-    EXPECT_EQ(window->callList().count(), 0u);
+    // Client A comes up before any call: its preload is the empty list, one '3' with no call
+    // that is the first and the last (flags 7), so A asks for no next one ('5').
+    auto clientA = startCopy(dataA);
+    ASSERT_TRUE(traceA.shows("- connected", 15s)) << traceA.whole() << serverTrace.whole();
+    ASSERT_TRUE(traceA.shows("'3'>", 5s)) << traceA.whole();
+    runFor(500ms);
+    EXPECT_EQ(occurrences(traceA.since(), "'3'>"), 1u);
+    EXPECT_NE(lineWith(traceA.since(), "'3'>").find(": ,  |"), std::string::npos) << traceA.since();
+    EXPECT_EQ(occurrences(serverTrace.since(), "'5'>"), 0u);
+    unsigned long windowA = mainWindowOf(*clientA);
+    ASSERT_NE(windowA, 0u);
+    EXPECT_FALSE(shown(windowA));
 
-    // A call at the server reaches the client with the name of the server's directory, and
-    // the client rings until the server stops ringing.
+    // A call at the server brings A forward with the caller; A rings while the server does
+    // (its own animation is over after 600 ms), and stops when the server's ringing ends.
     const unsigned first = placeCall("301234567", 6);
     ASSERT_NE(first, 0u);
-    ASSERT_TRUE(runUntil([&] { return clientLists("0301234567", 1); }, 10s));
-    EXPECT_EQ(window->callList().last().callerName(), "Hanse GmbH");
-    EXPECT_TRUE(window->ring().ringing);
-    EXPECT_TRUE(link->callPending());
-    EXPECT_TRUE(runUntil([&] { return !link->callPending() && !window->ring().ringing; }, 15s))
-        << "the server's end of ringing did not reach the client";
+    ASSERT_TRUE(traceA.shows("'1'>", 10s)) << traceA.since();
+    EXPECT_NE(lineWith(traceA.since(), "'1'>").find("0301234567"), std::string::npos) << traceA.since();
+    ASSERT_TRUE(runUntil([&] { return shown(windowA); }, 5s))
+        << "the call did not bring client A forward" << windowList(clientA->pid());
+    runFor(2s);
+    ASSERT_NE(callStatus(first).find("\"state\":\"ringing\""), std::string::npos) << callStatus(first);
+    EXPECT_TRUE(shown(windowA)) << "client A stopped ringing before the server did";
     ASSERT_TRUE(
         runUntil([&] { return callStatus(first).find("\"state\":\"ended\"") != std::string::npos; }, 10s));
+    EXPECT_TRUE(traceA.shows("'9'> server", 5s)) << traceA.since();
+    EXPECT_TRUE(runUntil([&] { return !shown(windowA); }, 5s)) << "client A rings on after the server";
 
-    // A second caller, named by the place of the number; the client rejects it at the server.
+    // Client B starts later and preloads the server's list: the one call.
+    auto clientB = startCopy(dataB);
+    ASSERT_TRUE(traceB.shows("- connected", 15s)) << traceB.whole();
+    EXPECT_TRUE(traceB.shows("0301234567", 5s)) << traceB.whole();
+    const unsigned long windowB = mainWindowOf(*clientB);
+    ASSERT_NE(windowB, 0u);
+
+    // A second caller, named by the place of the number, rings at both clients; F12 in A's
+    // window rejects it at the server with the busy tone, and both clients stop ringing.
+    traceA.mark();
+    traceB.mark();
+    serverTrace.mark();
     const unsigned second = placeCall("201123456", 30);
     ASSERT_NE(second, 0u);
-    ASSERT_TRUE(runUntil([&] { return clientLists("0201123456", 2); }, 10s))
-        << window->callList().count() << "\n"
-        << readFile(serverData / "ISDNNet.txt") << "\n"
-        << readFile(settings->directory().directory() / "ISDNNet.txt")
-        << exchangeCommand({ "status" }).value_or("");
-    EXPECT_EQ(window->callList().last().callerName(), "<Essen>");
-    const std::filesystem::path shots = std::filesystem::path(TARVOLIN_BUILD_DIR) / "dialog-screenshots";
-    std::filesystem::create_directories(shots);
-    view->grab().save(QString::fromStdString((shots / "network-client-en.png").string()));
-    window->command(command::Reject);
+    ASSERT_TRUE(traceA.shows("0201123456", 10s)) << traceA.since();
+    ASSERT_TRUE(traceB.shows("0201123456", 10s)) << traceB.since();
+    ASSERT_TRUE(runUntil([&] { return shown(windowA) && shown(windowB); }, 5s))
+        << shown(windowA) << shown(windowB);
+    runFor(300ms);
+    EXPECT_EQ(runTool({ "import", "-window", std::to_string(windowA),
+                  screenshotFile("network-client-en").string() }),
+        0);
+    pressIn(windowA, { "F12" });
     EXPECT_TRUE(
         runUntil([&] { return callStatus(second).find("\"state\":\"ended\"") != std::string::npos; }, 10s))
         << callStatus(second);
+    EXPECT_NE(callStatus(second).find("\"reject\":0"), std::string::npos) << callStatus(second);
     EXPECT_NE(callStatus(second).find("\"cause\":\"0x80\""), std::string::npos) << callStatus(second);
-
-    // A dial request makes the server's card dial: an outgoing call at the exchange.
-    link->Anwahl("0301234567", "");
-    EXPECT_TRUE(runUntil([] { return inExchangeStatus("\"direction\":\"outgoing\"") > 0; }, 10s))
-        << exchangeCommand({ "status" }).value_or("");
-
-    // A name given on the client goes to the server's directory.
-    callerdata::CallerEntry named {};
-    base::setFixedText(named.Number, "0201123456");
-    base::setFixedText(named.Name, "Stadtwerke Essen");
-    link->sendEntryToServer(named);
+    EXPECT_EQ(occurrences(serverTrace.since(), "'2'>"), 1u) << serverTrace.since();
+    EXPECT_TRUE(traceB.shows("'9'> server", 5s));
+    EXPECT_TRUE(runUntil([&] { return !shown(windowA) && !shown(windowB); }, 5s))
+        << shown(windowA) << shown(windowB);
 
     // Registrations from outside the served clients get no answer; a call image from the
-    // server's address but another port changes nothing at the client.
+    // server's address but another port changes nothing at client A.
     {
         Intruder outsider("127.0.0.4", 0);
         ASSERT_TRUE(outsider.bound);
@@ -299,61 +380,117 @@ TEST_F(NetworkProgram, AServerAndTwoClientsShareOneLine)
         wrongPort.send(fake, "127.0.0.2", static_cast<uint16_t>(std::stoi(port)));
         runFor(1500ms);
         EXPECT_FALSE(outsider.answered());
-        EXPECT_EQ(window->callList().count(), 2u);
-        EXPECT_NE(readFile(serverData / "ISDNNet.txt").find("dropped 127.0.0.4"), std::string::npos);
+        EXPECT_EQ(traceA.since().find("0999"), std::string::npos) << traceA.since();
+        EXPECT_FALSE(shown(windowA));
+        EXPECT_NE(serverTrace.since().find("dropped 127.0.0.4"), std::string::npos) << serverTrace.since();
     }
 
-    // Client B starts later and preloads the server's list.
-    const auto clientB = copyDirectory("client-b", "127.0.0.3", true);
-    auto late = start({ "service", "debug" }, clientB);
-    EXPECT_TRUE(runUntil(
-        [&] { return readFile(clientB / "ISDNNet.txt").find("0201123456") != std::string::npos; }, 15s))
-        << readFile(clientB / "ISDNNet.txt");
-    late->terminate();
-    EXPECT_EQ(late->wait(20s), 0);
-    const monitor::CallList preloaded = savedCalls(clientB);
-    ASSERT_EQ(preloaded.count(), 2u);
-    EXPECT_EQ(preloaded.at(0).callerName(), "Hanse GmbH");
-    EXPECT_EQ(preloaded.at(1).callerNumber(), "0201123456");
+    // Both clients listed both calls with name and place, and nothing else.
+    stop(clientA);
+    stop(clientB);
+    for (const auto& data : { dataA, dataB }) {
+        const monitor::CallList calls = savedCalls(data);
+        ASSERT_EQ(calls.count(), 2u) << data;
+        EXPECT_EQ(calls.at(0).callerNumber(), "0301234567");
+        EXPECT_EQ(calls.at(0).callerName(), "Hanse GmbH");
+        EXPECT_EQ(calls.at(1).callerNumber(), "0201123456");
+        EXPECT_EQ(calls.at(1).callerName(), "<Essen>");
+    }
 
-    // The server goes away: after the third unanswered registration the client shows the lost
-    // connection in its list, which it clears.
-    server->terminate();
-    EXPECT_EQ(server->wait(20s), 0);
+    // A starts again, this time in sight, and preloads the two calls one at a time.
     {
-        callerdata::CallerDirectory directory(serverData);
-        const auto* entry
-            = directory.FindCaller("0201123456", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
-        ASSERT_NE(entry, nullptr) << "the named entry did not reach the server's Tarvol01.nam";
-        EXPECT_EQ(entry->name(), "Stadtwerke Essen");
+        callerdata::Settings chosen(dataA, screen);
+        chosen.StartIconic = 0;
+        chosen.markDirty();
+        chosen.Save(callerdata::Settings::AlsoDirectory::No);
     }
-    const std::string lost = GuiEnvironment::english->text(4511);
-    const auto lostLines = [&] {
-        int lines = 0;
-        for (int i = 0; i < view->listCount(); ++i)
-            lines += view->listLine(i) == lost ? 1 : 0;
-        return lines;
-    };
-    link->minute();
-    link->tick();
-    link->tick();
-    EXPECT_TRUE(link->connectionLost());
-    EXPECT_GE(lostLines(), 1);
-    EXPECT_EQ(window->callList().count(), 0u);
-    EXPECT_NE(trayTip().find("no connection"), std::string::npos) << trayTip();
+    traceA.mark();
+    clientA = startCopy(dataA);
+    ASSERT_TRUE(traceA.shows("- connected", 15s)) << traceA.since();
+    EXPECT_TRUE(runUntil([&] { return occurrences(traceA.since(), "'3'>") == 2; }, 10s)) << traceA.since();
+    windowA = mainWindowOf(*clientA);
+    ASSERT_NE(windowA, 0u);
+    ASSERT_TRUE(runUntil([&] { return shown(windowA); }, 5s));
 
-    // The server is back: the client registers again and preloads the list it kept.
-    server = start({ "service", "debug" }, serverData);
+    // In A's directory window a new entry goes to the server's directory with "To
+    // Server-Database", and the Dial button has the server's card dial it.
+    pressIn(windowA, { "F3" });
+    unsigned long directory = 0;
+    ASSERT_TRUE(runUntil(
+        [&] { return (directory = windowOf(clientA->pid(), "^Associate caller-number to name$")) != 0; },
+        5s));
+    pressIn(directory, { "alt+n" });
+    unsigned long editor = 0;
+    ASSERT_TRUE(runUntil(
+        [&] { return (editor = windowOf(clientA->pid(), "^Edit: caller-number to name$")) != 0; }, 5s));
+    typeIn(editor, "0201123456");
+    pressIn(editor, { "Tab" });
+    typeIn(editor, "Stadtwerke Essen");
+    serverTrace.mark();
+    pressIn(editor, { "alt+s" });
+    EXPECT_TRUE(serverTrace.shows("'6'>", 5s)) << serverTrace.since();
+    // Written by the server right away, not at its end.
+    std::string stored;
+    EXPECT_TRUE(runUntil(
+        [&] {
+            callerdata::CallerDirectory onDisk(serverData);
+            const auto* entry
+                = onDisk.FindCaller("0201123456", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
+            stored = entry != nullptr ? std::string(entry->name()) : std::string();
+            return !stored.empty();
+        },
+        5s))
+        << "the named entry did not reach the server's Tarvol01.nam";
+    EXPECT_EQ(stored, "Stadtwerke Essen");
+    pressIn(editor, { "Return" });
+    ASSERT_TRUE(runUntil([&] { return windowOf(clientA->pid(), "^Edit: caller-number to name$") == 0; }, 5s));
+    pressIn(directory, { "alt+a" });
+    EXPECT_TRUE(runUntil([] { return inExchangeStatus("\"direction\":\"outgoing\"") > 0; }, 10s))
+        << exchangeCommand({ "status" }).value_or("") << serverTrace.since();
+    pressIn(directory, { "alt+o" });
+
+    // The server dies. A's registrations go unanswered: the minute's one, then one every 30
+    // ticks; after the third A clears its list once and shows the lost line, one more for
+    // every further registration. With the minute's registration anywhere in the minute, this
+    // takes 9 to 70 seconds.
+    traceA.mark();
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(server->pid(), SIGKILL), 0);
+    server->wait(10s);
+    ASSERT_TRUE(traceA.shows("- lost line 1", 100s)) << traceA.since();
+    std::cout
+        << "[ lost    ] client A showed the lost line "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - killed).count()
+        << " s after the server was killed\n";
+    {
+        const std::string whole = traceA.whole();
+        const std::string before = whole.substr(0, whole.rfind("- lost line 1"));
+        const std::string unanswered = before.substr(before.rfind("'4'> server"));
+        EXPECT_EQ(occurrences(unanswered, "PingSenden(0)"), 3u) << unanswered;
+    }
+    ASSERT_TRUE(traceA.shows("- lost line 2", 15s)) << traceA.since();
+    EXPECT_EQ(occurrences(traceA.since(), "list cleared"), 1u) << traceA.since();
+    runFor(300ms);
+    EXPECT_EQ(runTool({ "import", "-window", std::to_string(windowA),
+                  screenshotFile("network-client-lost-en").string() }),
+        0);
+
+    // The server is back: A's next registration is answered, and A registers again with the
+    // preload.
+    traceA.mark();
+    server = startCopy(serverData);
     ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
-    runFor(500ms);
-    link->tick();
-    EXPECT_TRUE(runUntil([&] { return window->callList().count() == 2 && lostLines() == 0; }, 10s))
-        << window->callList().count() << " calls, " << lostLines() << " lost lines\n"
-        << readFile(settings->directory().directory() / "ISDNNet.txt")
-        << readFile(serverData / "ISDNNet.txt");
-    EXPECT_FALSE(link->connectionLost());
-    server->terminate();
-    EXPECT_EQ(server->wait(20s), 0);
+    ASSERT_TRUE(traceA.shows("'3'>", 15s)) << traceA.since();
+    const std::string back = traceA.since();
+    const size_t answered = back.find("'4'> server");
+    const size_t preload = back.find("PingSenden(1)");
+    ASSERT_NE(answered, std::string::npos) << back;
+    ASSERT_NE(preload, std::string::npos) << back;
+    EXPECT_LT(answered, preload) << back;
+    EXPECT_LT(preload, back.find("'3'>")) << back;
+    EXPECT_NE(back.find("- connected"), std::string::npos) << back;
+    stop(clientA);
+    stop(server);
 }
 
 // Dialog 1200 as the user sees it, in both languages, with this machine's own address.

@@ -1,3 +1,4 @@
+#include "callerdata/callerdirectory.h"
 #include "callerdata/callerentry.h"
 #include "net/ipv4text.h"
 #include "unit/net/netlinkfixture.h"
@@ -146,6 +147,11 @@ TEST_F(ServerTest, RequestsOfAClientAreCarriedOut)
         = settings.directory().FindCaller("0301234567", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->name(), "Hanse GmbH");
+    // The entry is in Tarvol01.nam before the server ends.
+    callerdata::CallerDirectory onDisk(dir.path());
+    const auto* saved = onDisk.FindCaller("0301234567", 1, 0, callerdata::CallerDirectory::Wildcards::Exact);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->name(), "Hanse GmbH");
     // A marker name is not stored.
     base::setFixedText(entry.Number, "0401");
     base::setFixedText(entry.Name, "<Hamburg>");
