@@ -235,7 +235,8 @@ TEST_F(CdLookupProgram, CancelEndsTheLookupWhenTheQueryUnderWayIsAnswered)
     ASSERT_TRUE(runUntil([] { return dircdRuns(); }, 10s));
 
     // Nobody in Munich: uncancelled, the number and four variations would be asked.
-    ASSERT_TRUE(exchangeCommand({ "call", "--from", "89123456", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    ASSERT_TRUE(exchangeCommand(
+        { "call", "--from", "89123456", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
     unsigned long progress = 0;
     ASSERT_TRUE(runUntil([&] { return (progress = windowTitled("D-Info: Suche")) != 0; }, 15s));
     ASSERT_TRUE(runUntil([&] { return queriesAnswered(program.parent_path() / "dircd.log") == 1; }, 5s));
@@ -268,7 +269,8 @@ TEST_F(CdLookupProgram, ADirectoryProgramThatNeverAnswersIsReportedOnTheNinetiet
 
     // The link tried at start and on the window's 30th and 60th ticks fails without a word; the
     // 90th tick (13.5 s) says so, once.
-    runFor(std::chrono::duration_cast<std::chrono::milliseconds>(11s - (std::chrono::steady_clock::now() - started)));
+    runFor(std::chrono::duration_cast<std::chrono::milliseconds>(
+        11s - (std::chrono::steady_clock::now() - started)));
     EXPECT_TRUE(dialogsTitled("Tarvolin").empty());
     ASSERT_TRUE(runUntil([] { return dialogsTitled("Tarvolin").size() == 1; }, 15s));
     EXPECT_GE(std::chrono::steady_clock::now() - started, 12s);
@@ -282,7 +284,8 @@ TEST_F(CdLookupProgram, ADirectoryProgramThatNeverAnswersIsReportedOnTheNinetiet
     EXPECT_TRUE(dialogsTitled("Tarvolin").empty());
 
     // A lookup for a caller is something the user asked for: it is told again.
-    ASSERT_TRUE(exchangeCommand({ "call", "--from", "201123456", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    ASSERT_TRUE(exchangeCommand(
+        { "call", "--from", "201123456", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
     EXPECT_TRUE(runUntil([] { return dialogsTitled("Tarvolin").size() == 1; }, 25s));
 
     program->terminate();
