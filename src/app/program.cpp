@@ -63,6 +63,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -213,11 +214,19 @@ int Program::run()
         const mainwindow::Subsystems parts { callActions, notifier, dialOut, netLink, cdLookup, launcher };
 
         // The note library's worker thread sends through the loop's thread, which owns the line;
-        // the wake-up outlives the library (the call core owns it) and so its thread.
+        // the wake-up outlives the library (the call core owns it) and so its thread. The
+        // library's one message, the missing companion program, would come with every call: it
+        // is said once a run, in a pop-up that does not hold up the call's handling.
         notelib::QuillboxNoteLibrary* noteLibrary = nullptr;
-        platform::EventFdWakeUp noteWake(loop, [&noteLibrary] {
-            if (noteLibrary != nullptr)
-                noteLibrary->deliverSends();
+        bool companionMissingSaid = false;
+        platform::EventFdWakeUp noteWake(loop, [&noteLibrary, &popups, &companionMissingSaid] {
+            if (noteLibrary == nullptr)
+                return;
+            noteLibrary->deliverSends();
+            for (const notelib::QuillboxNoteLibrary::Warning& warning : noteLibrary->takeWarnings()) {
+                if (!std::exchange(companionMissingSaid, true))
+                    popups->show(warning.caption, warning.text);
+            }
         });
         auto notes = std::make_unique<notelib::QuillboxNoteLibrary>([&noteWake] { noteWake.raise(); });
         noteLibrary = notes.get();

@@ -19,4 +19,10 @@ int32_t RCODataRecvInd(void);
 int32_t RCODataSentInd(void);
 int32_t CROSetCallBackFn(const CROCallbacks* callbacks);
 
+// The library's one message (the companion program is missing) as the host shows it: text and
+// caption, Windows-1252, borrowed for the call. It may come on the library's worker thread.
+// Without a function, or with a null one, the message goes to standard error.
+typedef void (*QuillboxWarningFn)(const char* text, const char* caption);
+int32_t QuillboxSetWarningFn(QuillboxWarningFn warning);
+
 } // extern "C"

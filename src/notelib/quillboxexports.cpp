@@ -6,6 +6,7 @@
 #include "platform/linux/detachedprocess.h"
 #include "platform/programdirectory.h"
 
+#include <atomic>
 #include <chrono>
 #include <dlfcn.h>
 #include <memory>
@@ -24,11 +25,19 @@ std::filesystem::path libraryFile()
     return error ? std::filesystem::path() : file;
 }
 
-// The library has no window of its own and may be on its worker thread, where no window can be
-// opened: its one message (the companion program is missing) goes to standard error.
+// The host's way of showing the library's one message (the companion program is missing). The
+// library has no window of its own and may be on its worker thread, where no window can be
+// opened: without the host's function the message goes to standard error.
+std::atomic<QuillboxWarningFn> hostWarning { nullptr };
+
 void warn(const std::string& text, const std::string& caption)
 {
-    platform::ConsoleMessageBox().show(text, caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+    if (const QuillboxWarningFn host = hostWarning.load()) {
+        host(text.c_str(), caption.c_str());
+        return;
+    }
+    platform::ConsoleMessageBox().show(
+        text, caption, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
 }
 
 // Where the library keeps its files: with the program's own data files. Beside the program, as
@@ -104,6 +113,12 @@ __attribute__((visibility("default"))) int32_t RCODataSentInd(void)
 __attribute__((visibility("default"))) int32_t CROSetCallBackFn(const CROCallbacks* callbacks)
 {
     return quillbox().CROSetCallBackFn(callbacks);
+}
+
+__attribute__((visibility("default"))) int32_t QuillboxSetWarningFn(QuillboxWarningFn warning)
+{
+    hostWarning.store(warning);
+    return 1;
 }
 
 } // extern "C"

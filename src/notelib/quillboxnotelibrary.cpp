@@ -4,6 +4,8 @@
 #include "notelib/quillboxapi.h"
 
 #include <atomic>
+#include <cstring>
+#include <utility>
 
 namespace notelib {
 
@@ -11,6 +13,7 @@ namespace {
 
 // The channel the library's callbacks reach; set while a QuillboxNoteLibrary lives.
 std::atomic<NoteDataChannel*> activeChannel { nullptr };
+std::atomic<QuillboxNoteLibrary*> activeLibrary { nullptr };
 
 int32_t getData(uint8_t* buffer, uint32_t* length)
 {
@@ -26,18 +29,35 @@ int32_t sendData(const uint8_t* data, uint32_t length)
     return channel != nullptr ? channel->send(data, length) : 0;
 }
 
+// The library's messages are at most a few lines; a longer text is cut, never read further.
+constexpr std::size_t MaxWarningLength = 1024;
+
+void warning(const char* text, const char* caption)
+{
+    QuillboxNoteLibrary* library = activeLibrary.load();
+    if (library == nullptr || text == nullptr || caption == nullptr)
+        return;
+    library->warn({ std::string(text, strnlen(text, MaxWarningLength)),
+        std::string(caption, strnlen(caption, MaxWarningLength)) });
+}
+
 } // namespace
 
 QuillboxNoteLibrary::QuillboxNoteLibrary(std::function<void()> wake)
-    : m_channel(std::move(wake))
+    : m_wake(wake)
+    , m_channel(std::move(wake))
 {
     activeChannel.store(&m_channel);
+    activeLibrary.store(this);
+    ::QuillboxSetWarningFn(warning);
 }
 
 QuillboxNoteLibrary::~QuillboxNoteLibrary()
 {
     // The worker thread ends before the channel its callbacks use goes.
     ::QuillboxStop();
+    ::QuillboxSetWarningFn(nullptr);
+    activeLibrary.store(nullptr);
     activeChannel.store(nullptr);
 }
 
@@ -58,7 +78,8 @@ int QuillboxNoteLibrary::QuillboxStop()
     return ::QuillboxStop();
 }
 
-int QuillboxNoteLibrary::RCOCallInd(const char* caller, const char* called, const char* name, const char* service)
+int QuillboxNoteLibrary::RCOCallInd(
+    const char* caller, const char* called, const char* name, const char* service)
 {
     return ::RCOCallInd(caller, called, name, service);
 }
@@ -108,6 +129,22 @@ void QuillboxNoteLibrary::deliverSends()
         if (m_line != nullptr)
             m_line->sendBlock(block);
     }
+}
+
+std::vector<QuillboxNoteLibrary::Warning> QuillboxNoteLibrary::takeWarnings()
+{
+    std::lock_guard lock(m_warningsLock);
+    return std::exchange(m_warnings, {});
+}
+
+void QuillboxNoteLibrary::warn(Warning warning)
+{
+    {
+        std::lock_guard lock(m_warningsLock);
+        m_warnings.push_back(std::move(warning));
+    }
+    if (m_wake)
+        m_wake();
 }
 
 } // namespace notelib

@@ -4,6 +4,9 @@
 #include "notelib/notelibrary.h"
 
 #include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace notelib {
 
@@ -11,6 +14,9 @@ namespace notelib {
 // library's worker thread uses. Received blocks wait in the channel for the library; what the
 // library sends is taken to the data line by deliverSends(), which the host's thread runs when
 // `wake` has told it to (an event-loop wake-up; `wake` itself is called on the worker thread).
+//
+// The library's one message, the missing companion program, may come on the worker thread too:
+// it waits with the sends and is taken by takeWarnings() on the host's thread, which shows it.
 //
 // The library's callbacks are plain C functions without a context, so one object of this class
 // at a time serves them.
@@ -36,9 +42,22 @@ public:
     // The host's thread: the blocks the library has sent go to the data line.
     void deliverSends();
 
+    struct Warning {
+        std::string text;
+        std::string caption;
+    };
+    // The host's thread: the library's messages not shown yet, oldest first.
+    std::vector<Warning> takeWarnings();
+
+    // Any thread: a message of the library for the host's thread.
+    void warn(Warning warning);
+
 private:
+    std::function<void()> m_wake;
     NoteDataChannel m_channel;
     NoteDataLine* m_line = nullptr;
+    std::mutex m_warningsLock;
+    std::vector<Warning> m_warnings;
 };
 
 } // namespace notelib

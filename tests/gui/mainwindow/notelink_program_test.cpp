@@ -5,6 +5,7 @@
 
 #include "base/profilefile.h"
 #include "gui/mainwindow/guifixture.h"
+#include "support/privatesessionbus.h"
 
 #include <fstream>
 #include <iostream>
@@ -128,19 +129,21 @@ private:
 
 class NoteLinkProgram : public ProgramGui {
 protected:
-    // The program with its libraries and a stand-in companion program in a directory of its
-    // own; the note library's files are with the program's data.
-    std::filesystem::path install(const std::filesystem::path& data)
+    // The program with its libraries and (unless left out) a stand-in companion program in a
+    // directory of its own; the note library's files are with the program's data.
+    std::filesystem::path install(const std::filesystem::path& data, bool withCompanion = true)
     {
         const auto program = dir / "program";
         std::filesystem::create_directories(program);
         for (const char* file : { "tarvol32", "tarvl32e.so", "tarvl32d.so", "libquillbox.so" })
             std::filesystem::copy_file(binDirectory() / file, program / file);
-        std::ofstream(program / "skriv") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (program / "skriv-args").string()
-                                         << "'\n";
-        std::filesystem::permissions(program / "skriv", std::filesystem::perms::owner_all);
+        if (withCompanion) {
+            std::ofstream(program / "skriv")
+                << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (program / "skriv-args").string() << "'\n";
+            std::filesystem::permissions(program / "skriv", std::filesystem::perms::owner_all);
+        }
         std::ofstream(data / "Skrivset.cfg") << "[Parameters]\nrespMsgID=1\nrespMsg1=antwort.txt\n"
-                                                << "[RemoteLink]\nallow=401234\n";
+                                             << "[RemoteLink]\nallow=401234\n";
         std::string response;
         for (int i = 0; i < 300; ++i)
             response.push_back(static_cast<char>('a' + i % 26));
@@ -148,7 +151,8 @@ protected:
         return program;
     }
 
-    std::unique_ptr<Child> startProgram(const std::filesystem::path& program, const std::filesystem::path& data)
+    std::unique_ptr<Child> startProgram(
+        const std::filesystem::path& program, const std::filesystem::path& data)
     {
         // The note program's number is the data call's called number.
         std::ofstream(data / "Tarvolin.dat", std::ios::binary) << "$N 1\r\n$W 5559\r\n";
@@ -213,8 +217,9 @@ TEST_F(NoteLinkProgram, RemoteNoteProgramIsServedOverADataCall)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(longNote);
     EXPECT_EQ(longNote->result, 0);
-    std::cout << "4000-byte NOTE request and its response: " << seconds << " s; the line's limit for the request "
-              << 4000.0 / 8000.0 << " s (4000 bytes / 8000 bytes per second)\n";
+    std::cout << "4000-byte NOTE request and its response: " << seconds
+              << " s; the line's limit for the request " << 4000.0 / 8000.0
+              << " s (4000 bytes / 8000 bytes per second)\n";
     RecordProperty("long_note_seconds", std::to_string(seconds));
 
     const auto shutdown = requester.exchange(0x20, "");
@@ -257,8 +262,8 @@ TEST_F(NoteLinkProgram, CallerNotListedIsClearedAndAPlainCallBecomesAPhoneCallIt
         << exchangeCommand({ "status" }).value_or("");
     EXPECT_FALSE(std::filesystem::exists(data / "InNotes"));
 
-    ASSERT_TRUE(
-        exchangeCommand({ "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+    ASSERT_TRUE(exchangeCommand(
+        { "call", "--from", "301234567", "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
     const base::ProfileFile index(data / "Notes.dat");
     ASSERT_TRUE(runUntil([&] { return !index.text("PhoneCalls", "newItem").empty(); }, 10s));
     const std::string record = index.text("PhoneCalls", "newItem");
@@ -283,6 +288,56 @@ TEST_F(NoteLinkProgram, CallerNotListedIsClearedAndAPlainCallBecomesAPhoneCallIt
     EXPECT_EQ(index.text("PhoneCalls", "newItemFlag"), "1");
     EXPECT_TRUE(std::filesystem::is_directory(data / "PhoneCalls"));
     EXPECT_FALSE(std::filesystem::exists(program / "Notes.dat"));
+
+    tarvol32->terminate();
+    EXPECT_EQ(tarvol32->wait(20s), 0) << readFile(data / "output.txt");
+}
+
+TEST_F(NoteLinkProgram, AMissingCompanionProgramIsSaidOnceAndTheItemsKept)
+{
+    testsupport::PrivateSessionBus sessionBus;
+    ASSERT_FALSE(sessionBus.address().empty());
+    const auto popups = dir / "popups.log";
+    testsupport::BackgroundCommand monitor(
+        { "dbus-monitor", "--session", "interface='org.freedesktop.Notifications'" }, popups.string());
+    ASSERT_TRUE(runUntil([&] { return readFile(popups).find("NameAcquired") != std::string::npos; }, 5s));
+    const auto data = dataDirectory("nocompanion");
+    const auto program = install(data, false);
+    auto tarvol32 = startProgram(program, data);
+    ASSERT_TRUE(runUntil([] { return listening(); }, 20s));
+
+    // Each call is an item; the pop-up telling that the companion program is missing comes
+    // with the first only, beside the calls' own pop-ups.
+    const base::ProfileFile index(data / "Notes.dat");
+    size_t ended = 0;
+    for (const char* caller : { "301234567", "301234568" }) {
+        ASSERT_TRUE(exchangeCommand(
+            { "call", "--from", caller, "--to", "5551", "--cip", "16", "--ring-seconds", "1" }));
+        ASSERT_TRUE(runUntil(
+            [&] { return index.text("PhoneCalls", "newItem").find(caller) != std::string::npos; }, 10s))
+            << index.text("PhoneCalls", "newItem");
+        ++ended;
+        ASSERT_TRUE(runUntil([&] { return inExchangeStatus("\"state\":\"ended\"") >= ended; }, 10s));
+    }
+    EXPECT_TRUE(runUntil(
+        [&] {
+            const std::string calls = readFile(popups);
+            size_t notify = 0;
+            for (size_t at = calls.find("member=Notify"); at != std::string::npos;
+                 at = calls.find("member=Notify", at + 1))
+                ++notify;
+            return notify >= 3;
+        },
+        10s))
+        << readFile(popups);
+    runFor(500ms);
+    const std::string calls = readFile(popups);
+    size_t warnings = 0;
+    for (size_t at = calls.find("string \"Quillbox.dll\""); at != std::string::npos;
+         at = calls.find("string \"Quillbox.dll\"", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u) << calls;
+    EXPECT_NE(calls.find("wurde nicht gefunden"), std::string::npos);
 
     tarvol32->terminate();
     EXPECT_EQ(tarvol32->wait(20s), 0) << readFile(data / "output.txt");
