@@ -19,9 +19,9 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
+#include "support/qtapplicationenvironment.h"
 #include "support/scopedservices.h"
 #include "support/tempdir.h"
-#include "support/xvfbserver.h"
 #include "ui/qtdialoghost.h"
 #include "ui/windows1252.h"
 
@@ -45,33 +45,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static testsupport::XvfbServer server;
-        static int argc = 1;
-        static char name[] = "test_optiondialogs_gui";
-        static char* argv[] = { name, nullptr };
-        application = std::make_unique<QApplication>(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    void TearDown() override { application.reset(); }
+char programName[] = "test_optiondialogs_gui";
+const auto* const environment
+    = ::testing::AddGlobalTestEnvironment(new testsupport::QtApplicationEnvironment(programName));
 
-private:
-    std::unique_ptr<QApplication> application;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-void settle(std::chrono::milliseconds time = 100ms)
-{
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(2ms);
-    }
-}
+using testsupport::settle;
 
 struct NoChooser final : dialogs::ListStyleChooser {
     std::optional<callerdata::LogFont> chooseFont(const callerdata::LogFont&) override

@@ -2,9 +2,9 @@
 // the grabbed client area, pixel by pixel), its sizes and window flags, and when it counts as
 // open.
 
+#include "support/qtapplicationenvironment.h"
 #include "support/scopedenv.h"
 #include "support/tempdir.h"
-#include "support/xvfbserver.h"
 #include "ui/qtextradisplay.h"
 
 #include <QApplication>
@@ -30,36 +30,11 @@ namespace {
 using Background = mainwindow::ExtraDisplayOptions::Background;
 using Size = mainwindow::ExtraDisplayContent::Size;
 
-// The display and the application once per process, for every test of the suite. The
-// application goes at the end of the tests, before the exit handlers take down the globals of
-// Qt that it still uses on its way out; the display goes after it.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static testsupport::XvfbServer server;
-        static int argc = 1;
-        static char name[] = "test_ui_gui";
-        static char* argv[] = { name, nullptr };
-        application = std::make_unique<QApplication>(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    void TearDown() override { application.reset(); }
+char programName[] = "test_ui_gui";
+const auto* const environment
+    = ::testing::AddGlobalTestEnvironment(new testsupport::QtApplicationEnvironment(programName));
 
-private:
-    std::unique_ptr<QApplication> application;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-void settle(std::chrono::milliseconds time = 100ms)
-{
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(2ms);
-    }
-}
+using testsupport::settle;
 
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 3s)
 {
