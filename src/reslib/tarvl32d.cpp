@@ -754,9 +754,9 @@ constexpr ControlTemplate kDialog550[] = {
     { kNoControlId, Label, 0, 8, 8, 224, 24,
         "F\xFChrende Null: ab dieser L\xE4nge erh\xE4lt eine Nummer ohne f\xFChrende 0 eine; ein negativer "
         "Wert entfernt f\xFChrende Ziffern." },
-    { 551, ListBox, controlflag::VScroll, 8, 36, 80, 80, "" },
-    { 552, CheckBox, 0, 96, 36, 136, 10, "Vorwahl in &Klammern" },
-    { 553, CheckBox, 0, 96, 50, 136, 10, "&Ort unbekannter Anrufer zeigen" },
+    { 551, ListBox, controlflag::VScroll, 8, 36, 60, 80, "" },
+    { 552, CheckBox, 0, 76, 36, 156, 10, "Vorwahl in &Klammern" },
+    { 553, CheckBox, 0, 76, 50, 156, 10, "&Ort unbekannter Anrufer zeigen" },
     { 1, PushButton, controlflag::Default, 112, 126, 56, 14, "OK" },
     { 2, PushButton, 0, 176, 126, 56, 14, "Abbrechen" },
 };
@@ -814,8 +814,8 @@ constexpr ControlTemplate kDialog590[] = {
     { 153, Label, 0, 8, 44, 244, 8, "" },
     { 154, Label, 0, 8, 56, 244, 8, "" },
     { 155, Label, 0, 8, 72, 244, 8, "" },
-    { 284, PushButton, 0, 8, 100, 90, 14, "In die &Zwischenablage" },
-    { 931, PushButton, 0, 104, 100, 80, 14, "Name zu&ordnen" },
+    { 284, PushButton, 0, 8, 100, 98, 14, "In die &Zwischenablage" },
+    { 931, PushButton, 0, 110, 100, 76, 14, "Name zu&ordnen" },
     { 2, PushButton, controlflag::Default, 190, 100, 62, 14,
         "&Schlie\xDF"
         "en" },
@@ -826,8 +826,8 @@ constexpr ControlTemplate kDialog591[] = {
 };
 constexpr ControlTemplate kDialog592[] = {
     { 170, ListBox, controlflag::VScroll, 8, 8, 304, 100, "" },
-    { 284, PushButton, 0, 8, 114, 90, 14, "In die &Zwischenablage" },
-    { 931, PushButton, 0, 104, 114, 80, 14, "Name zu&ordnen" },
+    { 284, PushButton, 0, 8, 114, 98, 14, "In die &Zwischenablage" },
+    { 931, PushButton, 0, 110, 114, 80, 14, "Name zu&ordnen" },
     { 2, PushButton, controlflag::Default, 250, 114, 62, 14,
         "&Schlie\xDF"
         "en" },
@@ -836,16 +836,16 @@ constexpr ControlTemplate kDialog600[] = {
     { kNoControlId, Label, 0, 8, 8, 214, 16,
         "Anrufe an die angekreuzten Endziffern (EAZ) werden \xFC"
         "berwacht:" },
-    { 610, CheckBox, 0, 8, 30, 40, 10, "EAZ &0" },
-    { 611, CheckBox, 0, 52, 30, 40, 10, "EAZ &1" },
-    { 612, CheckBox, 0, 96, 30, 40, 10, "EAZ &2" },
-    { 613, CheckBox, 0, 140, 30, 40, 10, "EAZ &3" },
-    { 614, CheckBox, 0, 184, 30, 40, 10, "EAZ &4" },
-    { 615, CheckBox, 0, 8, 44, 40, 10, "EAZ &5" },
-    { 616, CheckBox, 0, 52, 44, 40, 10, "EAZ &6" },
-    { 617, CheckBox, 0, 96, 44, 40, 10, "EAZ &7" },
-    { 618, CheckBox, 0, 140, 44, 40, 10, "EAZ &8" },
-    { 619, CheckBox, 0, 184, 44, 40, 10, "EAZ &9" },
+    { 610, CheckBox, 0, 8, 30, 42, 10, "EAZ &0" },
+    { 611, CheckBox, 0, 52, 30, 42, 10, "EAZ &1" },
+    { 612, CheckBox, 0, 96, 30, 42, 10, "EAZ &2" },
+    { 613, CheckBox, 0, 140, 30, 42, 10, "EAZ &3" },
+    { 614, CheckBox, 0, 184, 30, 42, 10, "EAZ &4" },
+    { 615, CheckBox, 0, 8, 44, 42, 10, "EAZ &5" },
+    { 616, CheckBox, 0, 52, 44, 42, 10, "EAZ &6" },
+    { 617, CheckBox, 0, 96, 44, 42, 10, "EAZ &7" },
+    { 618, CheckBox, 0, 140, 44, 42, 10, "EAZ &8" },
+    { 619, CheckBox, 0, 184, 44, 42, 10, "EAZ &9" },
     { 1, PushButton, controlflag::Default, 102, 70, 56, 14, "OK" },
     { 2, PushButton, 0, 166, 70, 56, 14, "Abbrechen" },
 };
@@ -1090,8 +1090,8 @@ constexpr ControlTemplate kDialog915[] = {
         "Rufen Sie jetzt Ihre eigene Nummer an und sprechen Sie die Ansage, sobald der Anruf angenommen ist. "
         "Auflegen beendet die Aufnahme." },
     { kNoControlId, Label, 0, 8, 38, 40, 8, "Datei:" },
-    { 916, Edit, 0, 50, 36, 146, 12, "" },
-    { 917, PushButton, 0, 200, 35, 52, 14, "S&uchen" },
+    { 916, Edit, 0, 50, 36, 142, 12, "" },
+    { 917, PushButton, 0, 196, 35, 56, 14, "S&uchen" },
     { 918, Label, controlflag::Sunken, 8, 56, 244, 10, "" },
     { 1, PushButton, controlflag::Default, 66, 92, 56, 14, "&Fertig" },
     { 2, PushButton, 0, 130, 92, 56, 14, "Abbrechen" },
@@ -1166,12 +1166,12 @@ constexpr ControlTemplate kDialog1050[] = {
     { 2, PushButton, 0, 216, 110, 56, 14, "Abbrechen" },
 };
 constexpr ControlTemplate kDialog1080[] = {
-    { kNoControlId, Label, 0, 8, 10, 100, 8, "W\xE4hl&string ($R = Nummer):" },
-    { 1081, Edit, 0, 110, 8, 172, 12, "" },
-    { kNoControlId, Label, 0, 8, 26, 100, 8,
+    { kNoControlId, Label, 0, 8, 10, 116, 8, "W\xE4hl&string ($R = Nummer):" },
+    { 1081, Edit, 0, 126, 8, 156, 12, "" },
+    { kNoControlId, Label, 0, 8, 26, 116, 8,
         "&W\xE4hlen \xFC"
         "ber:" },
-    { 1082, DropDownList, 0, 110, 24, 172, 12, "" },
+    { 1082, DropDownList, 0, 126, 24, 156, 12, "" },
     { 1083, CheckBox, 0, 8, 42, 274, 10, "ISDN-Karte: mit '9998' w\xE4hlen / seriell: Datenrahmen" },
     { 1084, CheckBox, 0, 8, 54, 274, 10, "serielle Schnittstelle mit &2400 Baud" },
     { 1085, CheckBox, 0, 8, 66, 274, 10,

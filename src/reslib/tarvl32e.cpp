@@ -670,9 +670,9 @@ constexpr ControlTemplate kDialog550[] = {
     { kNoControlId, Label, 0, 8, 8, 224, 24,
         "Zero-Padding: from this length on a number without leading 0 gets one; a negative value removes "
         "leading digits." },
-    { 551, ListBox, controlflag::VScroll, 8, 36, 80, 80, "" },
-    { 552, CheckBox, 0, 96, 36, 136, 10, "area code in &parentheses" },
-    { 553, CheckBox, 0, 96, 50, 136, 10, "show the p&lace of unknown callers" },
+    { 551, ListBox, controlflag::VScroll, 8, 36, 60, 80, "" },
+    { 552, CheckBox, 0, 76, 36, 156, 10, "area code in &parentheses" },
+    { 553, CheckBox, 0, 76, 50, 156, 10, "show the p&lace of unknown callers" },
     { 1, PushButton, controlflag::Default, 112, 126, 56, 14, "OK" },
     { 2, PushButton, 0, 176, 126, 56, 14, "Cancel" },
 };
@@ -728,8 +728,8 @@ constexpr ControlTemplate kDialog590[] = {
     { 153, Label, 0, 8, 44, 244, 8, "" },
     { 154, Label, 0, 8, 56, 244, 8, "" },
     { 155, Label, 0, 8, 72, 244, 8, "" },
-    { 284, PushButton, 0, 8, 100, 90, 14, "In die &Zwischenablage" },
-    { 931, PushButton, 0, 104, 100, 80, 14, "Name zu&ordnen" },
+    { 284, PushButton, 0, 8, 100, 98, 14, "In die &Zwischenablage" },
+    { 931, PushButton, 0, 110, 100, 76, 14, "Name zu&ordnen" },
     { 2, PushButton, controlflag::Default, 190, 100, 62, 14,
         "&Schlie\xDF"
         "en" },
@@ -740,24 +740,24 @@ constexpr ControlTemplate kDialog591[] = {
 };
 constexpr ControlTemplate kDialog592[] = {
     { 170, ListBox, controlflag::VScroll, 8, 8, 304, 100, "" },
-    { 284, PushButton, 0, 8, 114, 90, 14, "In die &Zwischenablage" },
-    { 931, PushButton, 0, 104, 114, 80, 14, "Name zu&ordnen" },
+    { 284, PushButton, 0, 8, 114, 98, 14, "In die &Zwischenablage" },
+    { 931, PushButton, 0, 110, 114, 80, 14, "Name zu&ordnen" },
     { 2, PushButton, controlflag::Default, 250, 114, 62, 14,
         "&Schlie\xDF"
         "en" },
 };
 constexpr ControlTemplate kDialog600[] = {
     { kNoControlId, Label, 0, 8, 8, 214, 16, "Calls to the checked last digits (EAZ) are watched:" },
-    { 610, CheckBox, 0, 8, 30, 40, 10, "EAZ &0" },
-    { 611, CheckBox, 0, 52, 30, 40, 10, "EAZ &1" },
-    { 612, CheckBox, 0, 96, 30, 40, 10, "EAZ &2" },
-    { 613, CheckBox, 0, 140, 30, 40, 10, "EAZ &3" },
-    { 614, CheckBox, 0, 184, 30, 40, 10, "EAZ &4" },
-    { 615, CheckBox, 0, 8, 44, 40, 10, "EAZ &5" },
-    { 616, CheckBox, 0, 52, 44, 40, 10, "EAZ &6" },
-    { 617, CheckBox, 0, 96, 44, 40, 10, "EAZ &7" },
-    { 618, CheckBox, 0, 140, 44, 40, 10, "EAZ &8" },
-    { 619, CheckBox, 0, 184, 44, 40, 10, "EAZ &9" },
+    { 610, CheckBox, 0, 8, 30, 42, 10, "EAZ &0" },
+    { 611, CheckBox, 0, 52, 30, 42, 10, "EAZ &1" },
+    { 612, CheckBox, 0, 96, 30, 42, 10, "EAZ &2" },
+    { 613, CheckBox, 0, 140, 30, 42, 10, "EAZ &3" },
+    { 614, CheckBox, 0, 184, 30, 42, 10, "EAZ &4" },
+    { 615, CheckBox, 0, 8, 44, 42, 10, "EAZ &5" },
+    { 616, CheckBox, 0, 52, 44, 42, 10, "EAZ &6" },
+    { 617, CheckBox, 0, 96, 44, 42, 10, "EAZ &7" },
+    { 618, CheckBox, 0, 140, 44, 42, 10, "EAZ &8" },
+    { 619, CheckBox, 0, 184, 44, 42, 10, "EAZ &9" },
     { 1, PushButton, controlflag::Default, 102, 70, 56, 14, "OK" },
     { 2, PushButton, 0, 166, 70, 56, 14, "Cancel" },
 };
@@ -986,8 +986,8 @@ constexpr ControlTemplate kDialog915[] = {
         "Call your own number now and speak the message once the call is answered. Hang up to end the "
         "recording." },
     { kNoControlId, Label, 0, 8, 38, 40, 8, "File:" },
-    { 916, Edit, 0, 50, 36, 146, 12, "" },
-    { 917, PushButton, 0, 200, 35, 52, 14, "S&earch" },
+    { 916, Edit, 0, 50, 36, 142, 12, "" },
+    { 917, PushButton, 0, 196, 35, 56, 14, "S&earch" },
     { 918, Label, controlflag::Sunken, 8, 56, 244, 10, "" },
     { 1, PushButton, controlflag::Default, 66, 92, 56, 14, "&Done" },
     { 2, PushButton, 0, 130, 92, 56, 14, "Cancel" },
@@ -1054,10 +1054,10 @@ constexpr ControlTemplate kDialog1050[] = {
     { 2, PushButton, 0, 216, 110, 56, 14, "Cancel" },
 };
 constexpr ControlTemplate kDialog1080[] = {
-    { kNoControlId, Label, 0, 8, 10, 100, 8, "Dial-&String ($R = number):" },
-    { 1081, Edit, 0, 110, 8, 172, 12, "" },
-    { kNoControlId, Label, 0, 8, 26, 100, 8, "Dial &with:" },
-    { 1082, DropDownList, 0, 110, 24, 172, 12, "" },
+    { kNoControlId, Label, 0, 8, 10, 116, 8, "Dial-&String ($R = number):" },
+    { 1081, Edit, 0, 126, 8, 156, 12, "" },
+    { kNoControlId, Label, 0, 8, 26, 116, 8, "Dial &with:" },
+    { 1082, DropDownList, 0, 126, 24, 156, 12, "" },
     { 1083, CheckBox, controlflag::Hidden, 8, 42, 274, 10,
         "ISDN-card: dial with '9998' / serial port: framed data" },
     { 1084, CheckBox, controlflag::Hidden, 8, 54, 274, 10, "serial port with &2400 baud" },
