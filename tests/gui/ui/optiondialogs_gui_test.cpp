@@ -6,16 +6,26 @@
 #include "base/fixedtext.h"
 #include "callerdata/msnentry.h"
 #include "callerdata/settings.h"
+#include "dialogs/cdprogressdialog.h"
+#include "dialogs/cdresultdialog.h"
+#include "dialogs/cdselectiondialog.h"
+#include "dialogs/cdsettingsdialog.h"
 #include "dialogs/ddeoptionsdialog.h"
+#include "dialogs/dialsettingsdialog.h"
 #include "dialogs/doubleclickdialog.h"
+#include "dialogs/eazmaskdialog.h"
 #include "dialogs/generaloptionsdialog.h"
 #include "dialogs/lessgeneraloptionsdialog.h"
 #include "dialogs/listoptionsdialog.h"
 #include "dialogs/liststylechooser.h"
 #include "dialogs/noteoptionsdialog.h"
+#include "dialogs/numberviewdialog.h"
 #include "dialogs/ownnumberdialog.h"
 #include "dialogs/ownnumbersdialog.h"
+#include "dialogs/recordingdialog.h"
+#include "dialogs/rejectoptionsdialog.h"
 #include "dialogs/specialconfigurationdialog.h"
+#include "dialogs/timedrejectdialog.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "reslib/resourcelibrary.h"
@@ -57,6 +67,21 @@ struct NoChooser final : dialogs::ListStyleChooser {
         return std::nullopt;
     }
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
+};
+
+// The windows of the directory lookup do nothing here.
+struct NoCdActions final : dialogs::CdResultDialog::Actions,
+                           dialogs::CdSelectionDialog::Actions,
+                           dialogs::CdSettingsDialog::Actions {
+    void copyText(const std::string&) override { }
+    void assignName(const std::string&, const std::string&, const std::string&) override { }
+    void copyEntry(std::size_t) override { }
+    void assignEntry(std::size_t) override { }
+    std::optional<std::string> chooseProgram() override { return std::nullopt; }
+    std::string installationStatus(const std::string&, bool) override { return "D-Info '97"; }
+    bool programExists(const std::string&) override { return true; }
+    void startNow(const dialogs::CdSettingsDialog::Values&) override { }
+    void warnNoProgram() override { }
 };
 
 struct Language {
@@ -221,6 +246,43 @@ TEST_P(OptionDialogsGui, TheOtherOptionDialogsAreRealised)
         EXPECT_EQ(causes->count(), 8);
         EXPECT_EQ(causes->itemText(7), QStringLiteral("8: Ziel ist au\u00DFer Betrieb (wie bei 1)"));
     });
+}
+
+// The dialogs of rejecting, dialling, the directory lookup, the number view and the line check,
+// with values a user would see, pictured beside the others.
+TEST_P(OptionDialogsGui, TheDialogsOfCallsAndLookupsAreRealised)
+{
+    NoCdActions cd;
+    dialogs::TimedRejectDialog timedReject({ "0201123456", 30, true, "/home/anna/zurueck.wav" });
+    dialogs::RejectOptionsDialog rejectOptions(
+        { true, true, false, "/home/anna/ansage.wav" }, [](const std::string&) { return std::nullopt; });
+    dialogs::RecordingDialog recording("/home/anna/ansage.wav");
+    dialogs::DialSettingsDialog dial({ "ATDT", 0, 0, "0", "", "0201" });
+    dialogs::NumberViewDialog numberView(0, true, true);
+    dialogs::EazMaskDialog eazMask(0x0013);
+    dialogs::CdResultDialog result(dialogs::CdResultDialog::Texts { "Muster", "Erika", "", "Heidestr. 17",
+                                       "51147 K\xF6ln", "(0201) 123456" },
+        "- nicht gefunden -", cd);
+    dialogs::CdProgressDialog progress("Suche (0201) 123456 auf der Telefonbuch-CD ...");
+    dialogs::CdSelectionDialog selection(
+        { "Beispiel, Hans        040 5557101", "Beispiel, Hans (Fax)  040 5557102" }, cd);
+    dialogs::CdSettingsDialog cdSettings({ "/home/anna/dircd/dinfo32", 0 }, { "immer", "kurz", "2 s" }, cd);
+    dialogs::DialogProcedure lineCheck;
+    const std::pair<int, dialogs::DialogProcedure*> dialogs[] = {
+        { dialogs::TimedRejectDialog::TemplateId, &timedReject },
+        { dialogs::RejectOptionsDialog::TemplateId, &rejectOptions },
+        { dialogs::RecordingDialog::TemplateId, &recording },
+        { dialogs::DialSettingsDialog::TemplateId, &dial },
+        { dialogs::NumberViewDialog::TemplateId, &numberView },
+        { dialogs::EazMaskDialog::TemplateId, &eazMask },
+        { dialogs::CdResultDialog::TemplateId, &result },
+        { dialogs::CdProgressDialog::TemplateId, &progress },
+        { dialogs::CdSelectionDialog::TemplateId, &selection },
+        { dialogs::CdSettingsDialog::TemplateId, &cdSettings },
+        { 800, &lineCheck },
+    };
+    for (const auto& [id, procedure] : dialogs)
+        realise(id, *procedure, [](ui::QtDialogHost&) {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, OptionDialogsGui,
