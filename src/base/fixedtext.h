@@ -23,7 +23,9 @@ template <std::size_t N> void setFixedText(char (&field)[N], std::string_view te
 {
     std::memset(field, 0, N);
     const std::size_t length = std::min({ text.size(), text.find('\0'), N - 1 });
-    std::memcpy(field, text.data(), length);
+    // An empty view may carry no address at all, which memcpy must not be given.
+    if (length != 0)
+        std::memcpy(field, text.data(), length);
 }
 
 } // namespace base
