@@ -69,13 +69,13 @@ bool RiffReader::fill(std::uint64_t first, std::uint64_t last)
         m_framesLeft -= got;
         const auto* raw = reinterpret_cast<const std::uint8_t*>(m_raw.data());
         for (std::size_t frame = 0; frame < got; ++frame) {
-            const std::uint8_t* first = raw + frame * m_frameSize;
+            const std::uint8_t* bytes = raw + frame * m_frameSize;
             if (m_header.bitsPerSample == 16) {
                 // A signed 16-bit sample to 8-bit unsigned: 0 becomes 127, full scale 0 and 255.
-                const auto sample = static_cast<std::int16_t>(first[0] | first[1] << 8);
+                const auto sample = static_cast<std::int16_t>(bytes[0] | bytes[1] << 8);
                 m_window.push_back(static_cast<std::uint8_t>((std::int32_t { sample } + 32768) * 255 / 65535));
             } else {
-                m_window.push_back(first[0]);
+                m_window.push_back(bytes[0]);
             }
         }
     }
